@@ -1,0 +1,43 @@
+# make run   - release build, demo data, the game in a window (under Xvfb without a display)
+# make test  - sanitizer build, every test and every fuzz corpus replay
+# make bench - release build of the benchmarks, run them all
+# make fuzz  - clang + libFuzzer build of the fuzz targets
+JOBS ?= $(shell nproc)
+TEST_DIR := build/test
+REL_DIR := build/release
+BENCH_DIR := build/bench
+FUZZ_DIR := build/fuzz
+
+.PHONY: all deps test run bench fuzz clean
+
+all: run
+
+deps:
+	@bash tools/install-deps.sh
+
+$(TEST_DIR)/CMakeCache.txt: | deps
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON
+
+test: deps $(TEST_DIR)/CMakeCache.txt
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	bash tools/run-tests.sh $(TEST_DIR)
+
+$(REL_DIR)/CMakeCache.txt: | deps
+	cmake -S . -B $(REL_DIR) -DCMAKE_BUILD_TYPE=Release -DKIV_TESTS=OFF
+
+run: deps $(REL_DIR)/CMakeCache.txt
+	cmake --build $(REL_DIR) -j $(JOBS)
+	bash tools/run-game.sh $(REL_DIR)
+
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DKIV_TESTS=OFF -DKIV_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	bash tools/run-benches.sh $(BENCH_DIR)
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Debug -DKIV_FUZZ=ON -DKIV_SANITIZE=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@echo "fuzz targets are in $(FUZZ_DIR)/fuzz (run e.g. $(FUZZ_DIR)/fuzz/fuzz_<Name> fuzz/corpus/<Name>)"
+
+clean:
+	rm -rf build

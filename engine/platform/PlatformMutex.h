@@ -1,0 +1,23 @@
+// A recursive mutex: the owner may lock it again, as the mutexes of the
+// original platform allow. Not copyable; destroy only when unlocked.
+#pragma once
+#include <pthread.h>
+
+namespace Platform {
+
+class RecursiveMutex {
+ public:
+  RecursiveMutex();
+  ~RecursiveMutex();
+  RecursiveMutex(const RecursiveMutex&) = delete;
+  RecursiveMutex& operator=(const RecursiveMutex&) = delete;
+
+  void lock();
+  void unlock();
+  bool tryLock();
+
+ private:
+  pthread_mutex_t m_mutex;
+};
+
+}  // namespace Platform
