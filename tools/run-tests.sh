@@ -6,15 +6,14 @@ build=${1:?build folder}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 # A display of our own, whatever the caller has: tests must not touch a desktop.
-display=""
-for n in $(seq 90 140); do
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
-done
-[[ -n "$display" ]] || { echo "run-tests: no free X display number" >&2; exit 1; }
-Xvfb "$display" -noreset -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number itself (several runs may share a machine).
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null || true; wait $xvfb_pid 2>/dev/null || true' EXIT
-for _ in $(seq 1 100); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+trap 'kill $xvfb_pid 2>/dev/null || true; wait $xvfb_pid 2>/dev/null || true; rm -f "$fifo"' EXIT
+read -r -t 30 number <"$fifo" || { echo "run-tests: Xvfb did not start" >&2; exit 1; }
+display=":$number"
 
 export DISPLAY="$display"
 export MESA_GLES_VERSION_OVERRIDE=2.0
