@@ -16,31 +16,89 @@ constexpr const char* kHeapNames[Memory::HEAP_COUNT] = {"Graphics", "Audio", "UI
                                                         "General", "Script", "Slow Gfx"};
 constexpr const char* kHeapShortNames[Memory::HEAP_COUNT] = {"Gx", "Aud", "UI", "DB", "Gen", "Scr", "SGx"};
 
-// One accounting record per heap; plain data, valid before any constructor.
+// One accounting record per heap. The configuration part is fixed (no
+// granules, no region of its own: every heap draws from the runtime heap);
+// the moving counts live in per-thread counter slots (below) so that the hot
+// path takes no lock and shares no cache line between threads.
 struct SimpleHeap {
   uint32_t largeGranule;
   uint32_t largeThreshold;
   uint32_t smallGranule;
   uint32_t regionSize;
-  uint32_t liveAllocations;
-  uint32_t allocationsMade;
-  uint32_t highWaterMark;
   uint32_t largestFreeChunk;
   uint32_t smallestLargestFreeChunk;
-  float fragmentation;
   float greatestFragmentation;
-  uint32_t allocatedBytes;
 };
 
 struct Injection {
-  uint32_t skip;
-  uint32_t count;
+  std::atomic<uint32_t> skip;
+  std::atomic<uint32_t> count;
 };
 
 SimpleHeap g_heaps[Memory::HEAP_COUNT];
 Injection g_injections[Memory::HEAP_COUNT];
+std::atomic<bool> g_anyInjection{false};
 std::atomic<bool> g_initialised{false};
 int g_processHeap = Memory::HEAP_GENERAL;
+// The current heap lives in thread-data slot 0; this mirror of it spares the
+// hot path a call. Both are written together under the allocator mutex.
+std::atomic<int> g_currentHeapMirror{Memory::HEAP_GENERAL};
+
+// Counts of one thread (or of the shared overflow slot). Sums over all slots,
+// in wrapping 32-bit arithmetic, give the heap's counts: a block released on
+// another thread than the one that allocated it just lowers another slot.
+struct HeapCounts {
+  std::atomic<uint32_t> live;
+  std::atomic<uint32_t> made;
+  std::atomic<uint32_t> bytes;
+};
+struct alignas(64) CounterSlot {
+  HeapCounts heap[Memory::HEAP_COUNT];
+};
+constexpr unsigned kPrivateSlots = 128;
+CounterSlot g_slots[kPrivateSlots + 1];  // the last one is shared by late threads
+std::atomic<unsigned> g_slotsTaken{0};
+thread_local CounterSlot* t_slot = nullptr;
+
+CounterSlot& slotOfThisThread(bool& shared) {
+  if (!t_slot) {
+    const unsigned index = g_slotsTaken.fetch_add(1, std::memory_order_relaxed);
+    t_slot = &g_slots[index < kPrivateSlots ? index : kPrivateSlots];
+  }
+  shared = t_slot == &g_slots[kPrivateSlots];
+  return *t_slot;
+}
+
+// Only the owning thread writes a private slot, so a plain load and store
+// suffice there; the shared slot needs read-modify-write.
+void bump(std::atomic<uint32_t>& counter, uint32_t delta, bool shared) {
+  if (shared)
+    counter.fetch_add(delta, std::memory_order_relaxed);
+  else
+    counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+}
+
+struct Totals {
+  uint32_t live;
+  uint32_t made;
+  uint32_t bytes;
+};
+
+Totals totalsOf(int heap) {
+  Totals t{0, 0, 0};
+  for (const CounterSlot& slot : g_slots) {
+    t.live += slot.heap[heap].live.load(std::memory_order_relaxed);
+    t.made += slot.heap[heap].made.load(std::memory_order_relaxed);
+    t.bytes += slot.heap[heap].bytes.load(std::memory_order_relaxed);
+  }
+  return t;
+}
+
+float fragmentationOf(const SimpleHeap& h, uint32_t allocatedBytes) {
+  if (allocatedBytes >= h.regionSize) return 0.0f;
+  const uint32_t freeBytes = h.regionSize - allocatedBytes;
+  return static_cast<float>(freeBytes - h.largestFreeChunk) * 100.0f / static_cast<float>(freeBytes);
+}
 
 // Every block carries its own record just before the address handed out.
 constexpr uint32_t kBlockMagic = 0x4B69764Du;  // "KivM"
@@ -75,17 +133,21 @@ class Guard {
   bool m_held = true;
 };
 
-void initialise() {
-  if (g_initialised.load(std::memory_order_acquire)) return;
+void initialiseSlow() {
   Guard guard;
   if (g_initialised.load(std::memory_order_relaxed)) return;
   g_initialised.store(true, std::memory_order_release);
   ThreadData::set(0, static_cast<unsigned>(g_processHeap));
+  g_currentHeapMirror.store(g_processHeap);
+}
+
+inline void initialise() {
+  if (!g_initialised.load(std::memory_order_acquire)) initialiseSlow();
 }
 
 int resolveHeap(int heap) {
   if (heap != Memory::HEAP_CURRENT) return heap;
-  return ThreadData::isSet(0) ? static_cast<int>(ThreadData::get(0)) : Memory::HEAP_GENERAL;
+  return g_currentHeapMirror.load(std::memory_order_relaxed);
 }
 
 uint32_t roundUp(uint32_t size, uint32_t granule) {
@@ -93,24 +155,16 @@ uint32_t roundUp(uint32_t size, uint32_t granule) {
   return (size + granule - 1) / granule * granule;
 }
 
-void updateFragmentation(SimpleHeap& h) {
-  if (h.allocatedBytes < h.regionSize) {
-    const uint32_t freeBytes = h.regionSize - h.allocatedBytes;
-    h.fragmentation = static_cast<float>(freeBytes - h.largestFreeChunk) * 100.0f / static_cast<float>(freeBytes);
-    if (h.fragmentation > h.greatestFragmentation) h.greatestFragmentation = h.fragmentation;
-  } else {
-    h.fragmentation = 0.0f;
-  }
-}
-
 bool injectedFailure(int heap) {
+  if (!g_anyInjection.load(std::memory_order_relaxed)) return false;
+  Guard guard;
   Injection& inj = g_injections[heap];
-  if (inj.count == 0) return false;
-  if (inj.skip > 0) {
-    --inj.skip;
+  if (inj.count.load() == 0) return false;
+  if (inj.skip.load() > 0) {
+    inj.skip.fetch_sub(1);
     return false;
   }
-  --inj.count;
+  inj.count.fetch_sub(1);
   return true;
 }
 
@@ -157,22 +211,15 @@ void* allocate(size_t size, int heap, unsigned alignment) {
   if (size == 0) size = 1;
   const unsigned align = effectiveAlignment(alignment);
 
-  Guard guard;
   const int h = resolveHeap(heap);
-  SimpleHeap& record = g_heaps[h];
+  const SimpleHeap& record = g_heaps[h];
   // The records keep sizes in 32 bits: larger requests fail cleanly.
   const uint64_t slack = sizeof(BlockHeader) + (align > kMinAlignment ? align : 0);
-  if (size > UINT32_MAX - slack || injectedFailure(h)) {
-    guard.release();
-    return failAllocation(size, h);
-  }
+  if (size > UINT32_MAX - slack || injectedFailure(h)) return failAllocation(size, h);
   const uint32_t rounded = size > record.largeThreshold ? roundUp(static_cast<uint32_t>(size), record.largeGranule)
                                                         : roundUp(static_cast<uint32_t>(size), record.smallGranule);
   unsigned char* raw = static_cast<unsigned char*>(std::malloc(rounded + slack));
-  if (!raw) {
-    guard.release();
-    return failAllocation(size, h);
-  }
+  if (!raw) return failAllocation(size, h);
   uintptr_t user = reinterpret_cast<uintptr_t>(raw) + sizeof(BlockHeader);
   user = (user + align - 1) & ~static_cast<uintptr_t>(align - 1);
   BlockHeader* header = reinterpret_cast<BlockHeader*>(user - sizeof(BlockHeader));
@@ -181,13 +228,12 @@ void* allocate(size_t size, int heap, unsigned alignment) {
   header->heap = h;
   header->offset = static_cast<uint32_t>(user - reinterpret_cast<uintptr_t>(raw));
 
-  record.allocatedBytes += rounded;
-  record.liveAllocations += 1;
-  record.allocationsMade += 1;
-  if (record.allocatedBytes > record.highWaterMark) record.highWaterMark = record.allocatedBytes;
-  if (record.largestFreeChunk < record.smallestLargestFreeChunk)
-    record.smallestLargestFreeChunk = record.largestFreeChunk;
-  updateFragmentation(record);
+  bool shared = false;
+  CounterSlot& slot = slotOfThisThread(shared);
+  HeapCounts& counts = slot.heap[h];
+  bump(counts.bytes, rounded, shared);
+  bump(counts.live, 1, shared);
+  bump(counts.made, 1, shared);
   return reinterpret_cast<void*>(user);
 }
 
@@ -196,17 +242,15 @@ void* allocateArray(size_t size, unsigned alignment, int heap) { return allocate
 void free(void* block) {
   if (!block) return;
   initialise();
-  Guard guard;
   BlockHeader* header = headerOf(block);
   if (header->magic != kBlockMagic || header->heap < 0 || header->heap >= HEAP_COUNT) {
-    guard.release();
     KIV_LOG("Failed to free pointer");
     KIV_ASSERT(false, "Halting on failed deallocation.");
     return;
   }
-  SimpleHeap& record = g_heaps[header->heap];
-  record.liveAllocations -= 1;
-  updateFragmentation(record);
+  bool shared = false;
+  CounterSlot& slot = slotOfThisThread(shared);
+  bump(slot.heap[header->heap].live, 0u - 1u, shared);
   header->magic = 0;
   unsigned char* raw = static_cast<unsigned char*>(block) - header->offset;
   std::free(raw);
@@ -221,19 +265,28 @@ const char* heapShortName(int heap) { return heap >= 0 && heap < HEAP_COUNT ? kH
 HeapStats heapStats(int heap) {
   HeapStats out{};
   if (heap < 0 || heap >= HEAP_COUNT) return out;
-  Guard guard;
   const SimpleHeap& h = g_heaps[heap];
-  out = HeapStats{h.largeGranule,     h.largeThreshold,  h.smallGranule,
-                  h.regionSize,       h.liveAllocations, h.allocationsMade,
-                  h.highWaterMark,    h.largestFreeChunk, h.smallestLargestFreeChunk,
-                  h.fragmentation,    h.greatestFragmentation, h.allocatedBytes};
+  const Totals t = totalsOf(heap);
+  const float fragmentation = fragmentationOf(h, t.bytes);
+  // Allocated bytes are never lowered, so the high-water mark is their sum.
+  out = HeapStats{h.largeGranule,      h.largeThreshold,
+                  h.smallGranule,      h.regionSize,
+                  t.live,              t.made,
+                  t.bytes,             h.largestFreeChunk,
+                  h.smallestLargestFreeChunk, fragmentation,
+                  fragmentation > h.greatestFragmentation ? fragmentation : h.greatestFragmentation,
+                  t.bytes};
   return out;
 }
 
 void injectFailures(int heap, uint32_t skip, uint32_t count) {
   if (heap < 0 || heap >= HEAP_COUNT) return;
   Guard guard;
-  g_injections[heap] = Injection{skip, count};
+  g_injections[heap].skip.store(skip);
+  g_injections[heap].count.store(count);
+  bool any = false;
+  for (const Injection& inj : g_injections) any = any || inj.count.load() != 0;
+  g_anyInjection.store(any);
 }
 
 bool isInitialised() { return g_initialised.load(); }
@@ -249,6 +302,7 @@ int setCurrentHeap(int heap) {
   Guard guard;
   const int previous = static_cast<int>(ThreadData::getOrDefault(0, Memory::HEAP_GENERAL));
   ThreadData::set(0, static_cast<unsigned>(heap));
+  g_currentHeapMirror.store(heap);
   return previous;
 }
 
@@ -279,7 +333,7 @@ void banner(const char* title) {
   KIV_LOG("%s", "");
 }
 
-void heapReport(const SimpleHeap& h) {
+void heapReport(const Memory::HeapStats& h) {
   KIV_LOG(" --- Simple Heap --- ");
   KIV_LOG("%s", "");
   KIV_LOG("Number of Allocations: %u", h.liveAllocations);
@@ -302,14 +356,9 @@ void heapReport(const SimpleHeap& h) {
 }  // namespace
 
 void dumpMemoryStats() {
-  // Copy the records under the lock, log without it (logging may allocate in
-  // a replaced sink).
-  SimpleHeap heaps[Memory::HEAP_COUNT];
+  Memory::HeapStats heaps[Memory::HEAP_COUNT];
   const bool initialised = Memory::isInitialised();
-  {
-    Guard guard;
-    std::memcpy(heaps, g_heaps, sizeof heaps);
-  }
+  for (int i = 0; i < Memory::HEAP_COUNT; ++i) heaps[i] = Memory::heapStats(i);
   KIV_LOG("%s", "");
   banner("********************** MEMORY STATS DUMP **********************");
   if (!initialised) {

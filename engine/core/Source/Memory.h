@@ -1,9 +1,11 @@
 // The engine allocator: every engine allocation names one of seven heaps.
 // Heaps are accounting categories over the runtime heap; they count
 // allocations and bytes, and a failed allocation dumps their statistics and
-// raises an assertion. Any thread may allocate and release; one recursive
-// mutex guards the records. The current heap is process-wide (one slot shared
-// by all threads): change it from the main thread only.
+// raises an assertion. Any thread may allocate and release: the counts are
+// kept per thread without a lock (sums are exact once the threads are quiet)
+// and a recursive mutex guards heap changes and the failure set-up, never held
+// while a failure is reported. The current heap is process-wide (one slot
+// shared by all threads): change it from the main thread only.
 #pragma once
 #include <cstddef>
 #include <cstdint>

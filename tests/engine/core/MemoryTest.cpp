@@ -199,6 +199,27 @@ TEST(Memory, ThreadsAllocatingAtOnceKeepTheCountsExact) {
   }
 }
 
+TEST(Memory, CountsStayExactBeyondThePerThreadSlots) {
+  // More threads than there are private counter slots: the late ones share
+  // one slot, and blocks released on another thread still balance.
+  const uint32_t liveBefore = live(Memory::HEAP_AUDIO);
+  const uint32_t madeBefore = made(Memory::HEAP_AUDIO);
+  std::vector<void*> handedOver(200);
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 100; ++t)
+      threads.emplace_back([&, t, round] {
+        for (int i = 0; i < 50; ++i) Memory::free(Memory::allocate(24, Memory::HEAP_AUDIO, 4));
+        handedOver[round * 100 + t] = Memory::allocate(8, Memory::HEAP_AUDIO, 4);
+      });
+    for (auto& th : threads) th.join();
+  }
+  EXPECT_EQ(live(Memory::HEAP_AUDIO), liveBefore + 200);
+  for (void* p : handedOver) Memory::free(p);  // released on the main thread
+  EXPECT_EQ(live(Memory::HEAP_AUDIO), liveBefore);
+  EXPECT_EQ(made(Memory::HEAP_AUDIO), madeBefore + 200 * 51);
+}
+
 TEST(Memory, HeapNames) {
   const char* names[] = {"Graphics", "Audio", "UI", "Database", "General", "Script", "Slow Gfx"};
   const char* shorts[] = {"Gx", "Aud", "UI", "DB", "Gen", "Scr", "SGx"};
