@@ -151,8 +151,17 @@ TEST(Memory, RequestsTheRecordsCannotHoldFailCleanly) {
 TEST(Memory, ThrowingNewTurnsAReturnedFailureIntoBadAlloc) {
   AssertRecorder asserts;
   LogCapture log;
-  Memory::injectFailures(Memory::HEAP_GENERAL, 0, 1);
-  EXPECT_THROW((void)new int[4], std::bad_alloc);
+  bool threw = false;
+  {
+    SetHeap script(Memory::HEAP_SCRIPT);
+    Memory::injectFailures(Memory::HEAP_SCRIPT, 0, 1);
+    try {
+      ::operator delete[](::operator new[](16));
+    } catch (const std::bad_alloc&) {
+      threw = true;
+    }
+  }
+  EXPECT_TRUE(threw);
   EXPECT_EQ(asserts.count(), 1u);
 }
 
