@@ -121,3 +121,31 @@ void makeStylusEvent(StylusEvent& out, const SDL_Event& event, unsigned surfaceW
   out.dx = 0;
   out.dy = 0;
 }
+
+bool isButtonInMouseState(uint8_t sdlButtonMask, unsigned short engineButton) {
+  int sdlButton;
+  switch (engineButton) {
+    case BUTTON_LEFT:
+      sdlButton = SDL_BUTTON_LEFT;
+      break;
+    case BUTTON_RIGHT:
+      sdlButton = SDL_BUTTON_RIGHT;
+      break;
+    case BUTTON_MIDDLE:
+      sdlButton = SDL_BUTTON_MIDDLE;
+      break;
+    case BUTTON_WHEEL_UP:
+      sdlButton = SDL_BUTTON_WHEELUP;
+      break;
+    case BUTTON_WHEEL_DOWN:
+      sdlButton = SDL_BUTTON_WHEELDOWN;
+      break;
+    default:
+      return false;
+  }
+  return (sdlButtonMask & SDL_BUTTON(sdlButton)) != 0;
+}
+
+bool isSdlMouseButtonDown(unsigned short engineButton) {
+  return isButtonInMouseState(SDL_GetMouseState(nullptr, nullptr), engineButton);
+}

@@ -29,3 +29,10 @@ void makeKeyEvent(KeyEvent& out, const SDL_Event& event);
 // 16-bit value while the pointer is captured) reads as 0. A surface size of
 // 0 counts as the virtual size.
 void makeStylusEvent(StylusEvent& out, const SDL_Event& event, unsigned surfaceWidth, unsigned surfaceHeight);
+
+// Whether an engine button (1 left, 2 right, 3 middle, 4 wheel up, 5 wheel
+// down) is held in an SDL mouse-button state mask; any other button: false.
+bool isButtonInMouseState(uint8_t sdlButtonMask, unsigned short engineButton);
+// The same against SDL's current mouse state (SDL_GetMouseState). SDL follows
+// only real pointer input there, not pushed events.
+bool isSdlMouseButtonDown(unsigned short engineButton);

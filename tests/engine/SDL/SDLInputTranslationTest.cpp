@@ -177,4 +177,22 @@ TEST(SDLInputTranslation, ButtonMappingAndScaling) {
   }
 }
 
+TEST(SDLInputTranslation, HeldButtonsInTheMouseState) {
+  const struct {
+    uint8_t mask;
+    unsigned short button;
+    bool held;
+  } cases[] = {
+      {SDL_BUTTON_LMASK, BUTTON_LEFT, true},   {SDL_BUTTON_LMASK, BUTTON_RIGHT, false},
+      {SDL_BUTTON_RMASK, BUTTON_RIGHT, true},  {SDL_BUTTON_RMASK, BUTTON_MIDDLE, false},
+      {SDL_BUTTON_MMASK, BUTTON_MIDDLE, true}, {SDL_BUTTON_MMASK, BUTTON_RIGHT, false},
+      {SDL_BUTTON(SDL_BUTTON_WHEELUP), BUTTON_WHEEL_UP, true},
+      {SDL_BUTTON(SDL_BUTTON_WHEELDOWN), BUTTON_WHEEL_DOWN, true},
+      {0xFF, BUTTON_NONE, false},              {0xFF, 6, false},
+      {0xFF, 13, false},                       {0, BUTTON_LEFT, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(isButtonInMouseState(c.mask, c.button), c.held) << "mask " << int(c.mask) << " button " << c.button;
+}
+
 }  // namespace
