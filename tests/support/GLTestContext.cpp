@@ -2,6 +2,8 @@
 
 #include <EGL/eglext.h>
 
+#include "Thread.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -152,6 +154,7 @@ std::vector<GLenum> GLTestContext::drainErrors() {
 
 void GLTest::SetUp() {
   ASSERT_TRUE(gl.create()) << gl.error();
+  Thread::setMainThread();
   m_previous = setPresenter(&gl);
 }
 

@@ -68,3 +68,4 @@ AssertReporter setAssertReporter(AssertReporter reporter) {
 }
 
 void setAssertScreenHooks(const AssertScreenHooks& hooks) { g_hooks = hooks; }
+AssertScreenHooks getAssertScreenHooks() { return g_hooks; }

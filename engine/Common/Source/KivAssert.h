@@ -51,3 +51,5 @@ struct AssertScreenHooks {
   void (*waitForQuit)();
 };
 void setAssertScreenHooks(const AssertScreenHooks& hooks);
+// The hooks as set, so that one side (graphics, shell) can fill in its own.
+AssertScreenHooks getAssertScreenHooks();

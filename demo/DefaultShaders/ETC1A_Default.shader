@@ -1,0 +1,61 @@
+#glsl
+#name ETC1A_Default
+
+#attributes
+a_position : ATTRIB_VERTEX
+a_colour : ATTRIB_COLOUR1
+a_texCoord : ATTRIB_UV1
+#endattributes
+
+#uniforms
+u_mvp : UNIFORM_MVP_MATRIX
+u_colour : UNIFORM_COLOUR
+u_enableVertexColour : UNIFORM_ENABLE_VERTEX_COLOUR
+u_enableTexture : UNIFORM_ENABLE_TEXTURE
+s_texture : UNIFORM_TX_SAMPLE_UNIT
+u_colorCombineMode : COLOR_COMBINE_MODE
+s_texture_a : ALPHA_SAMPLER
+#enduniforms
+
+#vert
+uniform mat4 u_mvp;
+attribute vec4 a_position;
+attribute vec4 a_colour;
+attribute vec2 a_texCoord;
+varying vec4 v_colour;
+varying vec2 v_texCoord;
+void main()
+{
+    v_colour = a_colour;
+    v_texCoord = a_texCoord;
+    gl_Position = u_mvp * a_position;
+}
+#endvert
+
+#frag
+precision mediump float;
+uniform vec4 u_colour;
+uniform int u_enableVertexColour;
+uniform int u_enableTexture;
+uniform int u_colorCombineMode;
+uniform sampler2D s_texture;
+varying vec4 v_colour;
+varying vec2 v_texCoord;
+uniform sampler2D s_texture_a;
+vec4 combine(vec4 texel, vec4 colour)
+{
+    if (u_colorCombineMode == 1) return vec4(clamp(texel.rgb + colour.rgb, 0.0, 1.0), texel.a * colour.a);
+    if (u_colorCombineMode == 2) return vec4(colour.rgb, texel.a * colour.a);
+    return texel * colour;
+}
+void main()
+{
+    vec4 colour = u_colour;
+    if (u_enableVertexColour != 0) colour *= v_colour;
+    vec4 texel = vec4(texture2D(s_texture, v_texCoord).rgb, texture2D(s_texture_a, v_texCoord).r);
+    if (u_enableTexture != 0)
+        gl_FragColor = combine(texel, colour);
+    else
+        gl_FragColor = colour;
+}
+#endfrag

@@ -1,0 +1,370 @@
+#include "GraphicsManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ClassHash.h"
+#include "GxColourBuffer.h"
+#include "GxLayer.h"
+#include "GxPostEffect.h"
+#include "GxPresenter.h"
+#include "GxRenderedTexture.h"
+#include "KivAssert.h"
+#include "Memory.h"
+#include "PlatformClock.h"
+#include "ShaderGLSL.h"
+#include "ShaderMap.h"
+
+namespace {
+GraphicsManager* g_instance = nullptr;
+
+void assertScreenHook(const char* message, const char* file, int line) {
+  if (g_instance) g_instance->drawAssertionScreen(message, nullptr, file, line);
+}
+}  // namespace
+
+// Pool buffers ----------------------------------------------------------
+
+GraphicsManager::DynaVertexBuffer::DynaVertexBuffer(uint32_t bytes) : size(bytes) {
+  data = Memory::allocate(bytes ? bytes : 4, Memory::HEAP_CURRENT, 4);
+}
+
+GraphicsManager::DynaVertexBuffer::~DynaVertexBuffer() { Memory::free(data); }
+
+// Singleton -------------------------------------------------------------
+
+GraphicsManager* GraphicsManager::getInstance() {
+  if (!g_instance) {
+    SetHeap heap(Memory::HEAP_GENERAL);
+    g_instance = new GraphicsManager;
+  }
+  return g_instance;
+}
+
+GraphicsManager* GraphicsManager::existingInstance() { return g_instance; }
+
+void GraphicsManager::destroyInstance() {
+  delete g_instance;
+  g_instance = nullptr;
+}
+
+GraphicsManager::GraphicsManager() {
+  // OpenJPEG keeps no format registry, so there is nothing to register here.
+  m_lastFrameStamp = Platform::timeMs();
+  AssertScreenHooks hooks = getAssertScreenHooks();
+  hooks.drawAssertionScreen = &assertScreenHook;
+  setAssertScreenHooks(hooks);
+}
+
+GraphicsManager::~GraphicsManager() {
+  delete m_pScreenTarget;
+  m_pScreenTarget = nullptr;
+  for (DynaVertexBuffer* b : m_freeList) delete b;
+  for (DynaVertexBuffer* b : m_inUseList) delete b;
+  m_freeList.clear();
+  m_inUseList.clear();
+  m_pQuadIndices = nullptr;
+  if (g_instance == this) g_instance = nullptr;
+}
+
+uint32_t GraphicsManager::getClassID() const { return classNameHash("GraphicsManager"); }
+
+// The frame -------------------------------------------------------------
+
+void GraphicsManager::update(uint32_t dt) {
+  SetHeap heap(Memory::HEAP_GENERAL);
+  renderFrame(dt);
+}
+
+void GraphicsManager::renderFrame(uint32_t dt) {
+  if (isAssertActive()) return;
+  presenter().swapBuffers();
+  recycleDynaVertexBuffers();
+  beginFrame();
+  if (m_pCurrentShader) m_pCurrentShader->resetState();
+  const float seconds = float(dt) / 1000.0f;
+  for (GxLayer* layer : m_renderList) layer->update(seconds);
+  if (!m_pScreenTarget) m_pScreenTarget = new GxRenderedTexture(1024, 768);
+
+  GxPostEffect* active = nullptr;
+  for (GxLayer* layer : m_renderList) {
+    if (layer->m_pPostEffect != active) {
+      if (active) {
+        m_pScreenTarget->unbind();
+        active->apply(m_pScreenTarget);
+      }
+      active = layer->m_pPostEffect;
+      if (active) m_pScreenTarget->bind();
+    }
+    glClear(GL_DEPTH_BUFFER_BIT);
+    layer->render();
+  }
+  if (active) {
+    m_pScreenTarget->unbind();
+    active->apply(m_pScreenTarget);
+  }
+  glUseProgram(0);
+  m_lastFrameStamp = Platform::timeMs();
+  AssertScreenHooks hooks = getAssertScreenHooks();
+  hooks.drawAssertionScreen = &assertScreenHook;
+  setAssertScreenHooks(hooks);
+}
+
+void GraphicsManager::renderWhileLoading() {
+  if (ShaderMap::count() == 0) return;
+  const uint32_t elapsed = Platform::timeMs() - m_lastFrameStamp;
+  if (elapsed <= 66) return;
+  SetHeap heap(Memory::HEAP_GENERAL);
+  renderFrame(elapsed);
+}
+
+void GraphicsManager::beginFrame() {
+  glDisable(GL_DEPTH_TEST);
+  glViewport(0, 0, 1024, 768);
+  glClearColor(m_clearColour[0] / 255.0f, m_clearColour[1] / 255.0f, m_clearColour[2] / 255.0f,
+               m_clearColour[3] / 255.0f);
+  glClearDepthf(m_clearDepth);
+  glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void GraphicsManager::drawAssertionScreen(const char*, const char*, const char*, int) {
+  glClearColor(0, 0, 1, 1);
+  glClearDepthf(1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  presenter().swapBuffers();
+}
+
+void GraphicsManager::setClearColor(const uint8_t rgba[4]) { std::memcpy(m_clearColour, rgba, 4); }
+
+uint32_t GraphicsManager::getScreenWidth() const { return presenter().getVirtualWidth(); }
+uint32_t GraphicsManager::getScreenHeight() const { return presenter().getVirtualHeight(); }
+
+float GraphicsManager::getDisplayScale() const {
+  if (m_windowHeight == 0) return 1.0f;
+  const float vw = float(getScreenWidth()), vh = float(getScreenHeight());
+  const float w = float(m_windowWidth), h = float(m_windowHeight);
+  return vw / vh <= w / h ? h / vh : w / vw;
+}
+
+void GraphicsManager::resetViewport() {
+  const GxPresenter& p = presenter();
+  glViewport(0, 0, GLsizei(p.getSurfaceWidth()), GLsizei(p.getSurfaceHeight()));
+}
+
+// Layer lists -----------------------------------------------------------
+
+bool GraphicsManager::listed(const std::list<GxLayer*>& list, GxLayer* layer) {
+  return std::find(list.begin(), list.end(), layer) != list.end();
+}
+
+namespace {
+bool removeFirst(std::list<GxLayer*>& list, GxLayer* layer) {
+  const auto it = std::find(list.begin(), list.end(), layer);
+  if (it == list.end()) return false;
+  list.erase(it);
+  return true;
+}
+}  // namespace
+
+void GraphicsManager::addLayer(GxLayer* layer) {
+  if (!layer) return;
+  layer->onAdding(this);
+  m_renderList.push_back(layer);
+  layer->onAdded(this);
+}
+
+void GraphicsManager::removeLayer(GxLayer* layer) {
+  if (!layer) return;
+  layer->onRemoving(this);
+  if (!removeFirst(m_renderList, layer)) removeFirst(m_parkedList, layer);
+  layer->onRemoved(this);
+  m_pCurrentTexture = nullptr;
+}
+
+void GraphicsManager::parkLayer(GxLayer* layer) {
+  if (!layer) return;
+  layer->onParking(this);
+  if (listed(m_renderList, layer)) {
+    m_parkedList.push_back(layer);
+    removeFirst(m_renderList, layer);
+  }
+  layer->onParked(this);
+  m_pCurrentTexture = nullptr;
+}
+
+void GraphicsManager::unparkLayer(GxLayer* layer) {
+  if (!layer) return;
+  layer->onUnparking(this);
+  if (listed(m_parkedList, layer)) {
+    layer->onAdding(this);
+    m_renderList.push_back(layer);
+    layer->onAdded(this);
+    removeFirst(m_parkedList, layer);
+  }
+  layer->onUnparked(this);
+  m_pCurrentTexture = nullptr;
+}
+
+void GraphicsManager::bringLayerToFront(GxLayer* layer) {
+  if (removeFirst(m_renderList, layer)) m_renderList.push_back(layer);
+}
+
+void GraphicsManager::sendLayerToBack(GxLayer* layer) {
+  if (removeFirst(m_renderList, layer)) m_renderList.push_front(layer);
+}
+
+void GraphicsManager::moveLayerBefore(GxLayer* layer, GxLayer* other) {
+  if (layer == other || !listed(m_renderList, layer) || !listed(m_renderList, other)) return;
+  removeFirst(m_renderList, layer);
+  m_renderList.insert(std::find(m_renderList.begin(), m_renderList.end(), other), layer);
+}
+
+// Shaders and textures --------------------------------------------------
+
+void GraphicsManager::setShader(const std::string& name) {
+  if (m_pCurrentShader && m_pCurrentShader->getName() == name) return;
+  if (m_pCurrentShader) m_pCurrentShader->unbind();
+  m_pCurrentShader = ShaderMap::find(name);
+  if (m_pCurrentShader) m_pCurrentShader->bind();
+}
+
+void GraphicsManager::forgetShader(ShaderGLSL* shader) {
+  if (m_pCurrentShader == shader) m_pCurrentShader = nullptr;
+}
+
+void GraphicsManager::bindTexture(GxColourBuffer* texture, uint32_t unit) {
+  if (unit != 0) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    if (texture) glBindTexture(texture->getTarget(), texture->getTextureName());
+    return;
+  }
+  if (texture) {
+    if (m_pCurrentTexture && m_pCurrentTexture->getTarget() != texture->getTarget()) setTextureEnabled(false);
+    m_pCurrentTexture = texture;
+    glActiveTexture(GL_TEXTURE0);
+    setTextureEnabled(true);
+    glBindTexture(texture->getTarget(), texture->getTextureName());
+    return;
+  }
+  if (m_pCurrentTexture) setTextureEnabled(false);
+  m_pCurrentTexture = nullptr;
+}
+
+void GraphicsManager::setMVPMatrix(const float m[16]) {
+  if (m_pCurrentShader) m_pCurrentShader->setMVPMatrix(m);
+}
+
+void GraphicsManager::setColour(uint32_t rgba8) {
+  if (m_pCurrentShader) m_pCurrentShader->setBuiltinColour(rgba8);
+}
+
+void GraphicsManager::enableVertexAttribs(uint32_t mask) {
+  if (m_pCurrentShader) m_pCurrentShader->enableVertexAttribs(mask);
+}
+
+void GraphicsManager::setTextureEnabled(bool enabled) {
+  if (m_pCurrentShader) m_pCurrentShader->setTextureEnabled(enabled);
+}
+
+void GraphicsManager::unbindMeshShader() {
+  if (!m_pCurrentMeshShader) return;
+  m_pCurrentMeshShader->unbind();
+  m_pCurrentMeshShader = nullptr;
+}
+
+// Pool ------------------------------------------------------------------
+
+void GraphicsManager::recycleDynaVertexBuffers() {
+  for (DynaVertexBuffer* b : m_freeList)
+    if (b->releaseRef()) delete b;
+  m_freeList.clear();
+  for (auto it = m_inUseList.begin(); it != m_inUseList.end();) {
+    if ((*it)->getRefCount() == 1) {
+      m_freeList.push_back(*it);
+      it = m_inUseList.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+GraphicsManager::DynaVertexBuffer* GraphicsManager::getDynaVertexBuffer(uint32_t size, uint32_t tag) {
+  for (auto it = m_freeList.begin(); it != m_freeList.end(); ++it) {
+    if ((*it)->size == size) {
+      DynaVertexBuffer* b = *it;
+      m_freeList.erase(it);
+      m_inUseList.push_back(b);
+      return b;
+    }
+  }
+  auto* b = new DynaVertexBuffer(size);
+  if (!b->data) {
+    delete b;
+    return nullptr;
+  }
+  b->tag = 0;
+  (void)tag;
+  m_inUseList.push_back(b);
+  b->addRef();
+  return b;
+}
+
+uint16_t* GraphicsManager::getQuadIndices(int32_t quads) {
+  KIV_ASSERT_F(quads <= kMaxQuads, "A quad index buffer of %d quads exceeds %d", quads, kMaxQuads);
+  if (quads > kMaxQuads) return nullptr;
+  if (quads < 1) quads = 1;
+  const int32_t rounded = (quads + 15) / 16 * 16;
+  if (m_pQuadIndices) {
+    if (m_pQuadIndices->releaseRef()) delete m_pQuadIndices;  // never: the pool still holds one
+    m_pQuadIndices = nullptr;
+    m_quadCapacity = 0;
+  }
+  DynaVertexBuffer* b = getDynaVertexBuffer(uint32_t(rounded) * 12);
+  if (!b) return nullptr;
+  auto* idx = static_cast<uint16_t*>(b->data);
+  for (int32_t i = 0; i < rounded; ++i) {
+    const uint16_t v = uint16_t(4 * i);
+    uint16_t* q = idx + 6 * i;
+    q[0] = v, q[1] = uint16_t(v + 1), q[2] = uint16_t(v + 2), q[3] = v, q[4] = uint16_t(v + 2), q[5] = uint16_t(v + 3);
+  }
+  b->addRef();
+  m_pQuadIndices = b;
+  m_quadCapacity = rounded;
+  return idx;
+}
+
+const uint16_t* GraphicsManager::quadIndicesFor(int32_t quads) {
+  if (m_pQuadIndices && m_quadCapacity >= quads) return static_cast<const uint16_t*>(m_pQuadIndices->data);
+  return getQuadIndices(quads);
+}
+
+// Glyph batch -----------------------------------------------------------
+
+void GxGlyphBatch::begin(int32_t quadCapacity) {
+  count = 0;
+  capacity = quadCapacity > 0 ? quadCapacity : 0;
+  GraphicsManager::DynaVertexBuffer* b =
+      capacity ? GraphicsManager::getInstance()->getDynaVertexBuffer(uint32_t(capacity) * 64) : nullptr;
+  data = b ? static_cast<float*>(b->data) : nullptr;
+  if (!data) capacity = 0;
+}
+
+void GxGlyphBatch::addQuad(float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1) {
+  if (count >= capacity) flush();
+  if (!data || count >= capacity) return;
+  float* v = data + count * 16;
+  const float quad[16] = {x0, y0, s0, t0, x0, y1, s0, t1, x1, y1, s1, t1, x1, y0, s1, t0};
+  std::memcpy(v, quad, sizeof quad);
+  ++count;
+}
+
+void GxGlyphBatch::flush() {
+  if (count == 0) return;
+  GraphicsManager* gm = GraphicsManager::getInstance();
+  gm->enableVertexAttribs(5);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, data);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 16, data + 2);
+  const uint16_t* indices = gm->quadIndicesFor(count);
+  if (indices) glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, indices);
+  begin(capacity);
+}

@@ -1,0 +1,151 @@
+// The renderer: draws one whole frame per update with OpenGL ES 2.0 from its
+// list of layers, owns the current shader and texture, a per-frame pool of
+// client-side vertex memory, the shared quad index buffer and the glyph
+// batch. Presents through the installed GxPresenter. Main thread only, with
+// the GL context current.
+#pragma once
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+
+#include "KivObject.h"
+
+class GxColourBuffer;
+class GxLayer;
+class GxRenderedTexture;
+class Shader;
+class ShaderGLSL;
+class GraphicsManager;
+
+// Queues glyph quads (4 vertices of {x, y, s, t}) and draws them in one call.
+struct GxGlyphBatch {
+  int32_t count = 0;
+  int32_t capacity = 0;
+  float* data = nullptr;
+
+  void begin(int32_t quadCapacity);
+  void addQuad(float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1);
+  void flush();
+};
+
+class GraphicsManager : public KivObject {
+ public:
+  // Client memory valid until the second frame start after it was handed
+  // out, unless the caller holds a reference.
+  class DynaVertexBuffer : public KivObject {
+   public:
+    explicit DynaVertexBuffer(uint32_t size);
+    ~DynaVertexBuffer() override;
+    uint32_t size = 0;
+    void* data = nullptr;
+    uint32_t tag = 0;
+  };
+
+  static constexpr int32_t kMaxQuads = 16384;  // the u16 index range
+
+  // Creates the manager on first use (General heap).
+  static GraphicsManager* getInstance();
+  // Null before the first getInstance and after destroyInstance.
+  static GraphicsManager* existingInstance();
+  // Deletes the manager (the event manager does this at shut-down).
+  static void destroyInstance();
+
+  uint32_t getClassID() const override;
+  const char* getClassName() const { return "GraphicsManager"; }
+
+  // Renders one frame under the General heap (dt in milliseconds).
+  void update(uint32_t dt);
+  void renderFrame(uint32_t dt);
+  // Renders a frame at once when a shader is registered and more than 66 ms
+  // passed since the last frame (the step is the time passed).
+  void renderWhileLoading();
+  void beginFrame();
+  // The plain blue screen under an assertion failure, presented at once.
+  void drawAssertionScreen(const char* message, const char* extra, const char* file, int line);
+
+  void setClearColor(const uint8_t rgba[4]);
+  void setWindowWidth(uint32_t w) { m_windowWidth = w; }
+  void setWindowHeight(uint32_t h) { m_windowHeight = h; }
+  uint32_t getScreenWidth() const;
+  uint32_t getScreenHeight() const;
+  // Window height / 768 when the window is at least as wide as 4:3, else
+  // window width / 1024; 1 when the window height is 0.
+  float getDisplayScale() const;
+  float getPixelAspect() const { return 1.0f; }
+  // The viewport over the whole drawing surface.
+  static void resetViewport();
+
+  // Layer lists; null layers are ignored.
+  void addLayer(GxLayer* layer);
+  void removeLayer(GxLayer* layer);
+  void parkLayer(GxLayer* layer);
+  void unparkLayer(GxLayer* layer);
+  void bringLayerToFront(GxLayer* layer);
+  void sendLayerToBack(GxLayer* layer);
+  void moveLayerBefore(GxLayer* layer, GxLayer* other);
+  // In the render list or the parked list.
+  bool isListed(GxLayer* layer) const { return listed(m_renderList, layer) || listed(m_parkedList, layer); }
+  const std::list<GxLayer*>& getRenderList() const { return m_renderList; }
+  const std::list<GxLayer*>& getParkedList() const { return m_parkedList; }
+
+  // A name that is not registered leaves no shader current.
+  void setShader(const std::string& name);
+  ShaderGLSL* getCurrentShader() const { return m_pCurrentShader; }
+  // The shader map lost this shader: it is no longer current.
+  void forgetShader(ShaderGLSL* shader);
+  void loadDefaultShaders();
+  void bindTexture(GxColourBuffer* texture, uint32_t unit);
+  GxColourBuffer* getCurrentTexture() const { return m_pCurrentTexture; }
+  void forgetCurrentTexture() { m_pCurrentTexture = nullptr; }
+  void setMVPMatrix(const float m[16]);
+  void setColour(uint32_t rgba8);
+  void enableVertexAttribs(uint32_t mask);
+  void setTextureEnabled(bool enabled);
+  void unbindMeshShader();
+
+  // Null when the allocation fails.
+  DynaVertexBuffer* getDynaVertexBuffer(uint32_t size, uint32_t tag = 0);
+  // Replaces the shared quad index buffer with one for quads rounded up to a
+  // multiple of 16 (asserts above kMaxQuads and returns null).
+  uint16_t* getQuadIndices(int32_t quads);
+  // The shared indices for at least `quads` quads, grown when needed.
+  const uint16_t* quadIndicesFor(int32_t quads);
+  int32_t getQuadCapacity() const { return m_quadCapacity; }
+  GxGlyphBatch& getGlyphBatch() { return m_glyphBatch; }
+  size_t freeBufferCount() const { return m_freeList.size(); }
+  size_t inUseBufferCount() const { return m_inUseList.size(); }
+
+  GxRenderedTexture* getScreenTarget() const { return m_pScreenTarget; }
+  uint32_t getLastFrameStamp() const { return m_lastFrameStamp; }
+
+  bool m_bBuildHitMasks = false;
+
+ private:
+  GraphicsManager();
+  ~GraphicsManager() override;
+  void recycleDynaVertexBuffers();
+  static bool listed(const std::list<GxLayer*>& list, GxLayer* layer);
+
+  int32_t m_materialChannelCount = 0;
+  uint8_t m_materialChannels[16] = {};
+  std::list<DynaVertexBuffer*> m_freeList;
+  std::list<DynaVertexBuffer*> m_inUseList;
+  DynaVertexBuffer* m_pQuadIndices = nullptr;
+  int32_t m_quadCapacity = 0;
+  GxGlyphBatch m_glyphBatch;
+  ShaderGLSL* m_pCurrentShader = nullptr;
+  std::map<std::string, std::string> m_namedTextures;
+  std::list<GxLayer*> m_renderList;
+  std::list<GxLayer*> m_parkedList;
+  uint8_t m_clearColour[4] = {0, 0, 0, 255};
+  float m_clearDepth = 1.0f;
+  uint32_t m_lastFrameStamp = 0;
+  uint32_t m_windowWidth = 0;
+  uint32_t m_windowHeight = 0;
+  GxColourBuffer* m_pCurrentTexture = nullptr;
+  Shader* m_pCurrentMeshShader = nullptr;
+  GxRenderedTexture* m_pScreenTarget = nullptr;
+};

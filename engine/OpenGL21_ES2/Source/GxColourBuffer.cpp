@@ -1,0 +1,118 @@
+#include "GxColourBuffer.h"
+
+#include <cstring>
+
+#include "KivLog.h"
+#include "Memory.h"
+#include "Thread.h"
+
+uint64_t GxColourBuffer::powerOfTwo(uint64_t size) {
+  uint64_t p = 1;
+  while (p < size && p < (uint64_t(1) << 63)) p <<= 1;
+  return p;
+}
+
+bool GxColourBuffer::isValidSize(uint64_t width, uint64_t height) {
+  return width <= kMaxTextureSize && height <= kMaxTextureSize;
+}
+
+GxColourBuffer::GxColourBuffer(uint32_t width, uint32_t height, bool mipmapped)
+    : m_width(width), m_height(height), m_mipmapped(mipmapped) {
+  if (!isValidSize(width, height)) {
+    KIV_LOG("Texture size %ux%u is beyond %u: using an empty texture", width, height, kMaxTextureSize);
+    m_width = m_height = 0;
+  }
+  if (Thread::isMainThread()) createTexture();
+}
+
+GxColourBuffer::~GxColourBuffer() {
+  if (m_name) glDeleteTextures(1, &m_name);
+  freePixels();
+  freeHitMask();
+}
+
+void GxColourBuffer::createTexture() {
+  glActiveTexture(GL_TEXTURE0);
+  glGenTextures(1, &m_name);
+  m_mipmapped = false;
+  m_target = GL_TEXTURE_2D;
+  glBindTexture(m_target, m_name);
+  glTexParameterf(m_target, GL_TEXTURE_MIN_FILTER, m_mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameterf(m_target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  setWrap(false, false);
+}
+
+void GxColourBuffer::setWrap(bool repeatS, bool repeatT) {
+  glBindTexture(m_target, m_name);
+  glTexParameteri(m_target, GL_TEXTURE_WRAP_S, repeatS ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+  glTexParameteri(m_target, GL_TEXTURE_WRAP_T, repeatT ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+}
+
+void GxColourBuffer::fill(const uint8_t rgba[4]) {
+  if (!m_pixels) return;
+  const uint64_t count = uint64_t(m_texWidth) * m_height;
+  if (count * 4 > m_pixelBytes) return;
+  for (uint64_t i = 0; i < count; ++i) std::memcpy(m_pixels + i * 4, rgba, 4);
+}
+
+bool GxColourBuffer::allocateBytes(uint8_t*& slot, uint32_t& sizeSlot, uint64_t size) {
+  if (slot) Memory::free(slot);
+  slot = nullptr;
+  sizeSlot = 0;
+  if (size == 0 || size > 0xFFFFFFFFu) return false;
+  slot = static_cast<uint8_t*>(Memory::allocate(size_t(size), Memory::HEAP_CURRENT, 4));
+  if (!slot) return false;
+  std::memset(slot, 0, size_t(size));
+  sizeSlot = uint32_t(size);
+  return true;
+}
+
+void GxColourBuffer::freePixels() {
+  Memory::free(m_pixels);
+  m_pixels = nullptr;
+  m_pixelBytes = 0;
+}
+
+void GxColourBuffer::freeHitMask() {
+  Memory::free(m_hitMask);
+  m_hitMask = nullptr;
+  m_hitMaskBytes = 0;
+}
+
+void GxColourBuffer::buildHitMask(bool make, bool oneBit, uint32_t threshold) {
+  if (!m_pixels) return;
+  if (make) {
+    const uint64_t count = uint64_t(m_texWidth) * m_texHeight;
+    const uint64_t bytes = oneBit ? (count + 7) / 8 : count;
+    if (!m_hitMask || m_hitMaskBytes != bytes) allocateBytes(m_hitMask, m_hitMaskBytes, bytes);
+    m_hitMaskKind = oneBit ? 1 : 0;
+    if (m_hitMask) {
+      const uint64_t pixels = m_pixelBytes / 4 < count ? m_pixelBytes / 4 : count;
+      std::memset(m_hitMask, 0, m_hitMaskBytes);
+      for (uint64_t i = 0; i < pixels; ++i) {
+        const uint8_t alpha = m_pixels[i * 4 + 3];
+        if (oneBit) {
+          // Pixel i is bit (i % 8) of byte i / 8, lowest bit first.
+          if (alpha >= threshold) m_hitMask[i / 8] |= uint8_t(1u << (i % 8));
+        } else {
+          m_hitMask[i] = alpha;
+        }
+      }
+    }
+  }
+  freePixels();
+}
+
+int32_t GxColourBuffer::getAlpha(int32_t pixelIndex) const {
+  if (pixelIndex < 0) return -1;
+  const uint64_t i = uint64_t(pixelIndex);
+  if (m_hitMask) {
+    if (m_hitMaskKind == 1) {
+      if (i >= uint64_t(m_texWidth) * m_texHeight || i / 8 >= m_hitMaskBytes) return -1;
+      return (m_hitMask[i / 8] >> (i % 8)) & 1 ? 255 : 0;
+    }
+    return i < m_hitMaskBytes ? m_hitMask[i] : -1;
+  }
+  if (m_pixels && i * 4 + 3 < m_pixelBytes) return m_pixels[i * 4 + 3];
+  return -1;
+}

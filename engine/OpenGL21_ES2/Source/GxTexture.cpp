@@ -1,0 +1,175 @@
+#include "GxTexture.h"
+
+#include <GLES2/gl2ext.h>
+
+#include <cstring>
+
+#include "KivLog.h"
+
+namespace {
+
+GxTextureReloadHook g_reloadHook = nullptr;
+
+bool glHasExtension(const char* name) {
+  const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (!all) return false;
+  const size_t n = std::strlen(name);
+  for (const char* p = std::strstr(all, name); p; p = std::strstr(p + 1, name))
+    if ((p == all || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+  return false;
+}
+
+
+}  // namespace
+
+GxTexture::GxTexture(uint32_t width, uint32_t height, bool mipmapped, bool allocate, bool square)
+    : GxColourBuffer(width, height, mipmapped) {
+  const uint32_t w = m_width, h = m_height;  // validated by the base
+  m_imageWidth = w;
+  m_imageHeight = h;
+  m_texWidth = uint32_t(powerOfTwo(square && w <= h ? h : w));
+  m_texHeight = square ? m_texWidth : uint32_t(powerOfTwo(h));
+  m_scaleS = 1.0f / float(m_texWidth);
+  m_scaleT = 1.0f / float(m_texHeight);
+  if (allocate) allocPixels();
+}
+
+GxTexture::GxTexture(Square, uint32_t width, uint32_t height, bool mipmapped)
+    : GxColourBuffer(width, height, mipmapped) {
+  m_imageWidth = m_width;
+  m_imageHeight = m_height;
+  const uint32_t side = uint32_t(powerOfTwo(m_width > m_height ? m_width : m_height));
+  m_texWidth = m_texHeight = side;
+  m_scaleS = m_scaleT = 1.0f / float(side);
+}
+
+void GxTexture::allocPixels() { allocateBytes(m_pixels, m_pixelBytes, uint64_t(m_texWidth) * m_texHeight * 4); }
+
+void GxTexture::upload() {
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(m_target, m_name);
+  if (m_target == GL_TEXTURE_2D)
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(m_texWidth), GLsizei(m_texHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 m_pixels);
+}
+
+GxTextureReloadHook GxTexture::setReloadHook(GxTextureReloadHook hook) {
+  GxTextureReloadHook previous = g_reloadHook;
+  g_reloadHook = hook;
+  return previous;
+}
+
+void GxTexture::recreate() {
+  const bool hadMask = m_hitMask != nullptr;
+  const uint8_t kind = m_hitMaskKind;
+  const bool pixelsDropped = m_pixels == nullptr;
+  freePixels();
+  freeHitMask();
+  allocPixels();
+  if (!g_reloadHook || !g_reloadHook(m_pOwner, m_resourceName, *this)) {
+    KIV_LOG("Texture %s could not be reloaded after the context loss", m_resourceName.c_str());
+    return;
+  }
+  if (pixelsDropped) buildHitMask(hadMask, kind == 1, 25);
+}
+
+// PVRTC ------------------------------------------------------------------
+
+GLenum GxTexturePVR::internalFormat(uint16_t format) {
+  static const GLenum kFormats[4] = {0x8C00, 0x8C02, 0x8C01, 0x8C03};
+  return format >= 40 && format <= 43 ? kFormats[format - 40] : 0;
+}
+
+uint32_t GxTexturePVR::bitsPerPixel(uint16_t format) { return format == 42 || format == 43 ? 2 : 4; }
+
+GxTexturePVR::GxTexturePVR(uint16_t format, uint32_t width, uint32_t height, bool mipmapped, bool allocate)
+    : GxTexture(Square{}, width, height, mipmapped), m_format(format) {
+  // PVRTC's smallest image is one 32-byte block group (8x8 at 4 bpp, 16x8 at 2).
+  const uint64_t bytes = uint64_t(bitsPerPixel(format)) * m_texWidth * m_texWidth / 8;
+  m_dataSize = uint32_t(bytes < 32 ? 32 : bytes);
+  if (allocate) allocPixels();
+}
+
+void GxTexturePVR::allocPixels() {
+  uint32_t got = 0;
+  allocateBytes(m_pixels, got, m_dataSize);
+  m_pixelBytes = got;
+}
+
+void GxTexturePVR::upload() {
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(m_target, m_name);
+  if (m_target == GL_TEXTURE_2D) {
+    const GLenum internal = internalFormat(m_format);
+    if (internal && glHasExtension("GL_IMG_texture_compression_pvrtc")) {
+      glCompressedTexImage2D(GL_TEXTURE_2D, 0, internal, GLsizei(m_texWidth), GLsizei(m_texHeight), 0,
+                             GLsizei(m_dataSize), m_pixels);
+    } else {
+      static bool s_logged = false;
+      if (!s_logged || !internal)
+        KIV_LOG("PVRTC texture (format %u) cannot be drawn here: using a transparent placeholder", m_format);
+      s_logged = true;
+      const uint8_t clear[4] = {0, 0, 0, 0};
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+    }
+  }
+  freePixels();
+}
+
+// ETC1 -------------------------------------------------------------------
+
+GxTextureETC1::GxTextureETC1(uint16_t format, uint32_t width, uint32_t height, bool mipmapped, bool allocate)
+    : GxTexture(Square{}, width, height, false), m_format(format) {
+  (void)mipmapped;
+  // One 8-byte block per 4x4 texels, at least one block.
+  const uint64_t blocks = uint64_t((m_texWidth + 3) / 4) * ((m_texHeight + 3) / 4);
+  m_dataSize = uint32_t(blocks * 8);
+  if (allocate) allocPixels();
+}
+
+GxTextureETC1::~GxTextureETC1() {
+  if (m_alphaName) glDeleteTextures(1, &m_alphaName);
+}
+
+uint32_t GxTextureETC1::getAlphaSide() const { return m_texWidth / 2 ? m_texWidth / 2 : 1; }
+
+void GxTextureETC1::allocPixels() {
+  uint32_t got = 0;
+  allocateBytes(m_pixels, got, m_dataSize);
+  m_pixelBytes = got;
+  if (m_format == kWithAlpha) {
+    const uint32_t side = getAlphaSide();
+    allocateBytes(m_hitMask, m_hitMaskBytes, uint64_t(side) * side);
+    m_hitMaskKind = 0;
+    if (!m_alphaName) glGenTextures(1, &m_alphaName);
+  }
+}
+
+void GxTextureETC1::upload() {
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(m_target, m_name);
+  if (m_target == GL_TEXTURE_2D) {
+    if (m_pixels)
+      glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_ETC1_RGB8_OES, GLsizei(m_texWidth), GLsizei(m_texHeight), 0,
+                             GLsizei(m_dataSize), m_pixels);
+    if (m_format == kWithAlpha && m_alphaName) {
+      const uint32_t side = getAlphaSide();
+      glBindTexture(GL_TEXTURE_2D, m_alphaName);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      // Rows of one byte: GL's default 4-byte row alignment would read past
+      // the plane for sides below 4.
+      GLint alignment = 4;
+      glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, GLsizei(side), GLsizei(side), 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                   m_hitMask);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+      glBindTexture(GL_TEXTURE_2D, m_name);
+    }
+  }
+  freePixels();
+  freeHitMask();
+}

@@ -1,0 +1,100 @@
+// RGBA textures (4 bytes per pixel, R, G, B, A) uploaded with glTexImage2D,
+// and the compressed PVRTC and ETC1 kinds. Main thread only for GL work.
+#pragma once
+#include <string>
+
+#include "GxColourBuffer.h"
+
+class GxImageResource;
+class GxTexture;
+
+// Reloads a texture's picture after a lost context: reads the image again for
+// owner and name, fills the pixels, creates the GL texture and uploads it.
+// Installed by the resource manager; answers false when nothing could be
+// loaded.
+using GxTextureReloadHook = bool (*)(GxImageResource* owner, const std::string& name, GxTexture& texture);
+
+class GxTexture : public GxColourBuffer {
+ public:
+  // Texture width: the power of two >= width (>= height instead with square
+  // when width <= height); height: the texture width with square, else the
+  // power of two >= height. allocate: a zeroed pixel copy of the padded size.
+  GxTexture(uint32_t width, uint32_t height, bool mipmapped, bool allocate, bool square = false);
+
+  void upload() override;
+  uint8_t* getPixels() override { return m_pixels; }
+  virtual void allocPixels();
+  virtual uint32_t getImageWidth() const { return m_imageWidth; }
+  virtual uint32_t getImageHeight() const { return m_imageHeight; }
+
+  // After a lost GL context: drops pixels and mask, reloads through the hook
+  // and rebuilds the mask when the pixel copy had been dropped for one.
+  // Logs and leaves the texture empty when no hook is installed.
+  void recreate();
+  static GxTextureReloadHook setReloadHook(GxTextureReloadHook hook);
+
+  void setOwner(GxImageResource* owner) { m_pOwner = owner; }
+  GxImageResource* getOwner() const { return m_pOwner; }
+  void setName(const std::string& name) { m_resourceName = name; }
+  const std::string& getName() const { return m_resourceName; }
+  void setImageOffset(int16_t x, int16_t y) { m_offsetX = x, m_offsetY = y; }
+  int16_t getImageOffsetX() const { return m_offsetX; }
+  int16_t getImageOffsetY() const { return m_offsetY; }
+  void setImageSize(uint32_t w, uint32_t h) { m_imageWidth = w, m_imageHeight = h; }
+
+ protected:
+  // For the compressed kinds: square power-of-two size from the larger side.
+  struct Square {};
+  GxTexture(Square, uint32_t width, uint32_t height, bool mipmapped);
+
+  GxImageResource* m_pOwner = nullptr;
+  std::string m_resourceName;
+  int16_t m_offsetX = 0;
+  int16_t m_offsetY = 0;
+  uint32_t m_imageWidth = 0;
+  uint32_t m_imageHeight = 0;
+};
+
+// PVRTC data, format codes 40 to 43. Where GL lacks
+// GL_IMG_texture_compression_pvrtc (Mesa), upload logs once and gives a 1 by 1
+// transparent texture so that nothing samples an incomplete one.
+class GxTexturePVR : public GxTexture {
+ public:
+  GxTexturePVR(uint16_t format, uint32_t width, uint32_t height, bool mipmapped, bool allocate);
+  void upload() override;
+  void allocPixels() override;
+  uint16_t getFormat() const { return m_format; }
+  uint32_t getDataSize() const { return m_dataSize; }
+  // The GL internal format of a code; 0 for codes outside 40-43.
+  static GLenum internalFormat(uint16_t format);
+  static uint32_t bitsPerPixel(uint16_t format);
+
+ private:
+  uint16_t m_format;
+  uint32_t m_dataSize = 0;
+};
+
+// ETC1 data: format 50 colour only, 51 colour plus a half-size (at least
+// 1 by 1) alpha plane kept in its own luminance texture. The colour blocks
+// are uploaded with GL_ETC1_RGB8_OES (at least one 8-byte block).
+class GxTextureETC1 : public GxTexture {
+ public:
+  static constexpr uint16_t kColourOnly = 50;
+  static constexpr uint16_t kWithAlpha = 51;
+
+  GxTextureETC1(uint16_t format, uint32_t width, uint32_t height, bool mipmapped, bool allocate);
+  ~GxTextureETC1() override;
+  void upload() override;
+  void allocPixels() override;
+  uint16_t getFormat() const { return m_format; }
+  uint32_t getDataSize() const { return m_dataSize; }
+  GLuint getAlphaTextureName() const { return m_alphaName; }
+  // The alpha plane waiting for upload (null after it), its side and size.
+  uint8_t* getAlphaPlane() { return m_hitMask; }
+  uint32_t getAlphaSide() const;
+
+ private:
+  uint16_t m_format;
+  uint32_t m_dataSize = 0;
+  GLuint m_alphaName = 0;
+};

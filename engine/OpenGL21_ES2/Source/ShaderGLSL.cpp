@@ -1,0 +1,238 @@
+#include "ShaderGLSL.h"
+
+#include <cstring>
+#include <vector>
+
+#include "ClassHash.h"
+#include "KivLog.h"
+
+namespace {
+
+const char* const kAttribSemantics[3] = {"ATTRIB_VERTEX", "ATTRIB_COLOUR1", "ATTRIB_UV1"};
+const char* const kUniformSemantics[ShaderGLSL::BUILTIN_COUNT] = {
+    "UNIFORM_COLOUR", "UNIFORM_ENABLE_VERTEX_COLOUR", "UNIFORM_MVP_MATRIX", "UNIFORM_TX_SAMPLE_UNIT",
+    "UNIFORM_ENABLE_TEXTURE"};
+const char kVersionLine[] = "#version 100\n";
+
+// A data error in a shader would otherwise fail silently.
+void logInfo(bool program, GLuint object, const char* what, const std::string& shaderName) {
+#ifndef NDEBUG
+  GLint length = 0;
+  if (program)
+    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+  else
+    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+  std::vector<char> log(length > 1 ? size_t(length) : 1, '\0');
+  if (length > 1) {
+    if (program)
+      glGetProgramInfoLog(object, length, nullptr, log.data());
+    else
+      glGetShaderInfoLog(object, length, nullptr, log.data());
+  }
+  KIV_LOG("Shader \"%s\": %s failed: %s", shaderName.c_str(), what, log.data());
+#else
+  (void)program, (void)object, (void)what, (void)shaderName;
+#endif
+}
+
+}  // namespace
+
+int ShaderGLSL::builtinAttribSlot(const std::string& semantic) {
+  for (int i = 0; i < 3; ++i)
+    if (semantic == kAttribSemantics[i]) return i;
+  return -1;
+}
+
+int ShaderGLSL::builtinUniformIndex(const std::string& semantic) {
+  for (int i = 0; i < BUILTIN_COUNT; ++i)
+    if (semantic == kUniformSemantics[i]) return i;
+  return -1;
+}
+
+ShaderGLSL::ShaderGLSL(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource,
+                       const ShaderNameMap& attributes)
+    : m_name(name) {
+  char names[3][32] = {};
+  for (const auto& [glslName, semantic] : attributes) {
+    const int slot = builtinAttribSlot(semantic);
+    if (slot < 0) continue;
+    std::strncpy(names[slot], glslName.c_str(), 31);
+  }
+  m_program = linkProgram(vertexSource, fragmentSource, names, name);
+  std::memcpy(m_attribNames, names, sizeof names);
+}
+
+ShaderGLSL::~ShaderGLSL() {
+  if (m_program) glDeleteProgram(m_program);
+}
+
+uint32_t ShaderGLSL::getClassID() const { return classNameHash("ShaderGLSL"); }
+
+GLuint ShaderGLSL::compileShader(GLenum type, const std::string& source, const std::string& shaderName) {
+  const GLuint shader = glCreateShader(type);
+  if (!shader) return 0;
+  const char* strings[2] = {kVersionLine, source.c_str()};
+  glShaderSource(shader, 2, strings, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return shader;
+  logInfo(false, shader, type == GL_VERTEX_SHADER ? "vertex stage compile" : "fragment stage compile", shaderName);
+  glDeleteShader(shader);
+  return 0;
+}
+
+GLuint ShaderGLSL::linkProgram(const std::string& vertexSource, const std::string& fragmentSource, char names[3][32],
+                               const std::string& shaderName) {
+  const GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource, shaderName);
+  if (!vs) return 0;
+  const GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource, shaderName);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  const GLuint program = glCreateProgram();
+  if (!program) {
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return 0;
+  }
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  for (GLuint i = 0; i < 3; ++i) {
+    names[i][31] = '\0';
+    if (names[i][0]) glBindAttribLocation(program, i, names[i]);
+  }
+  glLinkProgram(program);
+  // Flagged for deletion; GL frees them with the program.
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok) return program;
+  logInfo(true, program, "link", shaderName);
+  glDeleteProgram(program);
+  return 0;
+}
+
+void ShaderGLSL::bind() {
+  glUseProgram(m_program);
+  resetState();
+}
+
+void ShaderGLSL::unbind() { glUseProgram(0); }
+
+void ShaderGLSL::resetState() {
+  glUseProgram(m_program);
+  m_attribMask = 0;
+  for (GLuint i = 0; i < 3; ++i) glDisableVertexAttribArray(i);
+  if (m_builtin[ENABLE_VERTEX_COLOUR] >= 0) glUniform1i(m_builtin[ENABLE_VERTEX_COLOUR], 0);
+  if (m_builtin[TX_SAMPLE_UNIT] >= 0) glUniform1i(m_builtin[TX_SAMPLE_UNIT], 0);
+  if (m_builtin[ENABLE_TEXTURE] >= 0) glUniform1i(m_builtin[ENABLE_TEXTURE], 1);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void ShaderGLSL::bindUniform(const std::string& glslName, const std::string& semantic) {
+  const GLint location = m_program ? glGetUniformLocation(m_program, glslName.c_str()) : -1;
+  const int index = builtinUniformIndex(semantic);
+  if (index >= 0)
+    m_builtin[index] = location;
+  else
+    m_custom[glslName] = location;
+}
+
+GLint ShaderGLSL::customLocation(const std::string& name) const {
+  const auto it = m_custom.find(name);
+  return it == m_custom.end() ? -1 : it->second;
+}
+
+bool ShaderGLSL::setFloat(const std::string& name, float value) {
+  const GLint loc = customLocation(name);
+  if (loc < 0) return false;
+  glUniform1f(loc, value);
+  return true;
+}
+
+bool ShaderGLSL::setInt(const std::string& name, int32_t value) {
+  const GLint loc = customLocation(name);
+  if (loc < 0) return false;
+  glUniform1i(loc, value);
+  return true;
+}
+
+bool ShaderGLSL::setBool(const std::string& name, bool value) { return setInt(name, value ? 1 : 0); }
+
+bool ShaderGLSL::setVec2(const std::string& name, float x, float y) {
+  const GLint loc = customLocation(name);
+  if (loc < 0) return false;
+  glUniform2f(loc, x, y);
+  return true;
+}
+
+bool ShaderGLSL::setVec3(const std::string& name, float x, float y, float z) {
+  const GLint loc = customLocation(name);
+  if (loc < 0) return false;
+  glUniform3f(loc, x, y, z);
+  return true;
+}
+
+bool ShaderGLSL::setColour(const std::string& name, const uint8_t rgba[4]) {
+  const GLint loc = customLocation(name);
+  if (loc < 0) return false;
+  glUniform4f(loc, rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f);
+  return true;
+}
+
+bool ShaderGLSL::setMatrix2x3(const std::string& name, const float m[6]) {
+  const GLint loc = customLocation(name);
+  if (loc < 0) return false;
+  const float m3[9] = {m[0], m[1], 0.0f, m[2], m[3], 0.0f, m[4], m[5], 1.0f};
+  glUniformMatrix3fv(loc, 1, GL_FALSE, m3);
+  return true;
+}
+
+bool ShaderGLSL::setMatrix4(const std::string& name, const float m[16]) {
+  const GLint loc = customLocation(name);
+  if (loc < 0) return false;
+  glUniformMatrix4fv(loc, 1, GL_FALSE, m);
+  return true;
+}
+
+void ShaderGLSL::setBuiltinColour(uint32_t rgba) {
+  if (m_builtin[COLOUR] < 0) return;
+  glUniform4f(m_builtin[COLOUR], (rgba & 0xFF) / 255.0f, ((rgba >> 8) & 0xFF) / 255.0f,
+              ((rgba >> 16) & 0xFF) / 255.0f, ((rgba >> 24) & 0xFF) / 255.0f);
+}
+
+void ShaderGLSL::setMVPMatrix(const float m[16]) {
+  if (m_builtin[MVP_MATRIX] >= 0) glUniformMatrix4fv(m_builtin[MVP_MATRIX], 1, GL_FALSE, m);
+}
+
+void ShaderGLSL::setTextureEnabled(bool enabled) {
+  if (m_builtin[ENABLE_TEXTURE] >= 0) glUniform1i(m_builtin[ENABLE_TEXTURE], enabled ? 1 : 0);
+}
+
+void ShaderGLSL::enableVertexAttribs(uint32_t mask) {
+  const uint32_t changed = m_attribMask ^ mask;
+  if (!changed) return;
+  m_attribMask = mask;
+  for (GLuint i = 0; i < 3; ++i) {
+    const uint32_t bit = 1u << i;
+    if (!(changed & bit)) continue;
+    const bool on = (mask & bit) != 0;
+    if (on)
+      glEnableVertexAttribArray(i);
+    else
+      glDisableVertexAttribArray(i);
+    if (i == 1 && m_builtin[ENABLE_VERTEX_COLOUR] >= 0) glUniform1i(m_builtin[ENABLE_VERTEX_COLOUR], on ? 1 : 0);
+    if (i == 2 && m_builtin[ENABLE_TEXTURE] >= 0) glUniform1i(m_builtin[ENABLE_TEXTURE], on ? 1 : 0);
+  }
+}
+
+ShaderGLSL* buildShaderFromText(std::string_view text, const char* sourceId) {
+  ShaderFileContents file;
+  if (!parseShaderFile(text, sourceId, file)) return nullptr;
+  auto* shader = new ShaderGLSL(file.name, file.vertexSource, file.fragmentSource, file.attributes);
+  for (const auto& [glslName, semantic] : file.uniforms) shader->bindUniform(glslName, semantic);
+  return shader;
+}

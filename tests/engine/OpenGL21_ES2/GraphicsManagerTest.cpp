@@ -1,0 +1,292 @@
+// The frame, the layer lists, textures and shaders as the manager drives
+// them, the vertex pool and the shared quad indices.
+#include "GraphicsManager.h"
+
+#include <string>
+#include <vector>
+
+#include "FakeClock.h"
+#include "GfxTestSupport.h"
+#include "GxLayer.h"
+#include "GxPostEffect.h"
+#include "GxRenderedTexture.h"
+#include "GxTexture.h"
+#include "KivAssert.h"
+#include "ShaderGLSL.h"
+#include "ShaderMap.h"
+#include "TestAssert.h"
+
+namespace {
+
+// Records its hooks, updates and renders, and the framebuffer it drew into.
+class RecordingLayer : public GxLayer {
+ public:
+  RecordingLayer(std::vector<std::string>& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+  ~RecordingLayer() override { GraphicsManager::getInstance()->removeLayer(this); }
+  void update(float seconds) override {
+    lastStep = seconds;
+    m_log.push_back(m_name + ".update");
+  }
+  void renderContent() override {
+    GLint fbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+    m_log.push_back(m_name + (fbo ? ".render(target)" : ".render"));
+  }
+  void onAdding(GraphicsManager*) override { m_log.push_back(m_name + ".onAdding"); }
+  void onAdded(GraphicsManager*) override { m_log.push_back(m_name + ".onAdded"); }
+  void onRemoving(GraphicsManager*) override { m_log.push_back(m_name + ".onRemoving"); }
+  void onRemoved(GraphicsManager*) override { m_log.push_back(m_name + ".onRemoved"); }
+  void onParking(GraphicsManager*) override { m_log.push_back(m_name + ".onParking"); }
+  void onParked(GraphicsManager*) override { m_log.push_back(m_name + ".onParked"); }
+  void onUnparking(GraphicsManager*) override { m_log.push_back(m_name + ".onUnparking"); }
+  void onUnparked(GraphicsManager*) override { m_log.push_back(m_name + ".onUnparked"); }
+  float lastStep = -1.0f;
+
+ private:
+  std::vector<std::string>& m_log;
+  std::string m_name;
+};
+
+class CountingEffect : public GxPostEffect {
+ public:
+  CountingEffect(std::vector<std::string>& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+  void draw(GxRenderedTexture* target) override {
+    GLint fbo = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+    m_log.push_back(m_name + (target && fbo == 0 ? ".apply" : ".apply(wrong target)"));
+  }
+
+ private:
+  std::vector<std::string>& m_log;
+  std::string m_name;
+};
+
+class GraphicsManagerTest : public GfxTest {
+ protected:
+  GraphicsManager* gm() { return GraphicsManager::getInstance(); }
+  std::vector<std::string> log;
+};
+
+std::vector<GxLayer*> renderList() {
+  const auto& l = GraphicsManager::getInstance()->getRenderList();
+  return {l.begin(), l.end()};
+}
+
+}  // namespace
+
+TEST_F(GraphicsManagerTest, AnEmptyFramePresentsAndKeepsTheColour) {
+  GLTestContext::clear({12, 34, 56, 255});
+  gm()->update(16);
+  gm()->update(16);
+  EXPECT_EQ(gl.swapCount(), 2);
+  EXPECT_EQ(gl.pixel(10, 10), (Rgba{12, 34, 56, 255}));
+  EXPECT_EQ(gl.pixel(1000, 700), (Rgba{12, 34, 56, 255}));
+  GLint program = -1;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  EXPECT_EQ(program, 0);
+  EXPECT_NE(gm()->getScreenTarget(), nullptr);
+  EXPECT_TRUE(GLTestContext::drainErrors().empty());
+}
+
+TEST_F(GraphicsManagerTest, LayersSharingAnEffectShareOnePass) {
+  CountingEffect a(log, "A"), b(log, "B");
+  RecordingLayer l1(log, "1"), l2(log, "2"), l3(log, "3"), l4(log, "4"), l5(log, "5");
+  l1.m_pPostEffect = &a;
+  l2.m_pPostEffect = &a;
+  l4.m_pPostEffect = &a;
+  l5.m_pPostEffect = &b;
+  for (GxLayer* l : {&l1, &l2, &l3, &l4, &l5}) gm()->addLayer(l);
+  log.clear();
+  gm()->update(20);
+  const std::vector<std::string> expected = {
+      "1.update", "2.update", "3.update", "4.update", "5.update", "1.render(target)", "2.render(target)", "A.apply",
+      "3.render", "4.render(target)", "A.apply", "5.render(target)", "B.apply"};
+  EXPECT_EQ(log, expected);
+  EXPECT_FLOAT_EQ(l1.lastStep, 0.02f);
+}
+
+TEST_F(GraphicsManagerTest, LayerListHooksAndMoves) {
+  RecordingLayer a(log, "a"), b(log, "b"), c(log, "c");
+  gm()->addLayer(&a);
+  gm()->addLayer(&b);
+  gm()->addLayer(&c);
+  gm()->addLayer(nullptr);
+  EXPECT_EQ(renderList(), (std::vector<GxLayer*>{&a, &b, &c}));
+  gm()->bringLayerToFront(&a);
+  EXPECT_EQ(renderList(), (std::vector<GxLayer*>{&b, &c, &a}));
+  gm()->sendLayerToBack(&a);
+  EXPECT_EQ(renderList(), (std::vector<GxLayer*>{&a, &b, &c}));
+  gm()->moveLayerBefore(&c, &b);
+  EXPECT_EQ(renderList(), (std::vector<GxLayer*>{&a, &c, &b}));
+  log.clear();
+
+  gm()->unparkLayer(&b);  // not parked: hooks only
+  EXPECT_EQ(log, (std::vector<std::string>{"b.onUnparking", "b.onUnparked"}));
+  EXPECT_EQ(renderList().size(), 3u);
+  log.clear();
+  gm()->parkLayer(&b);
+  EXPECT_EQ(log, (std::vector<std::string>{"b.onParking", "b.onParked"}));
+  EXPECT_EQ(renderList(), (std::vector<GxLayer*>{&a, &c}));
+  log.clear();
+  gm()->update(10);  // parked layers are neither updated nor drawn
+  EXPECT_EQ(log, (std::vector<std::string>{"a.update", "c.update", "a.render", "c.render"}));
+  log.clear();
+  gm()->unparkLayer(&b);
+  EXPECT_EQ(log, (std::vector<std::string>{"b.onUnparking", "b.onAdding", "b.onAdded", "b.onUnparked"}));
+  EXPECT_EQ(renderList(), (std::vector<GxLayer*>{&a, &c, &b}));
+  gm()->parkLayer(&c);
+  log.clear();
+  gm()->removeLayer(&c);  // from the parked list
+  EXPECT_EQ(log, (std::vector<std::string>{"c.onRemoving", "c.onRemoved"}));
+  EXPECT_TRUE(gm()->getParkedList().empty());
+}
+
+TEST_F(GraphicsManagerTest, ADestroyedLayerIsUnlisted) {
+  auto* layer = new GxLayer;
+  gm()->addLayer(layer);
+  gm()->addLayer(layer);  // listed twice: no check
+  EXPECT_EQ(renderList().size(), 2u);
+  delete layer;
+  EXPECT_TRUE(renderList().empty());  // both entries, or one would dangle
+  auto* parked = new GxLayer;
+  gm()->addLayer(parked);
+  gm()->parkLayer(parked);
+  delete parked;
+  EXPECT_TRUE(gm()->getParkedList().empty());
+}
+
+TEST_F(GraphicsManagerTest, PoolReusesBySizeAndFreesAtTheSecondFrameStart) {
+  GraphicsManager::DynaVertexBuffer* a = gm()->getDynaVertexBuffer(100);
+  GraphicsManager::DynaVertexBuffer* held = gm()->getDynaVertexBuffer(100);
+  held->addRef();
+  ASSERT_NE(a, nullptr);
+  EXPECT_NE(a, held);
+  gm()->update(16);  // frame N+1: a is free, held stays in use
+  EXPECT_EQ(gm()->freeBufferCount(), 1u);
+  EXPECT_EQ(gm()->getDynaVertexBuffer(64) == a, false);
+  EXPECT_EQ(gm()->getDynaVertexBuffer(100), a);
+  gm()->update(16);
+  gm()->update(16);  // nobody took them again: destroyed
+  EXPECT_EQ(gm()->freeBufferCount(), 0u);
+  EXPECT_EQ(gm()->inUseBufferCount(), 1u);  // the held one
+  held->releaseRef();
+  gm()->update(16);
+  EXPECT_EQ(gm()->freeBufferCount(), 1u);
+  EXPECT_EQ(gm()->inUseBufferCount(), 0u);
+}
+
+TEST_F(GraphicsManagerTest, QuadIndicesRoundUpToSixteenAndSurviveFrames) {
+  const uint16_t* idx = gm()->getQuadIndices(17);
+  EXPECT_EQ(gm()->getQuadCapacity(), 32);
+  ASSERT_NE(idx, nullptr);
+  const uint16_t quad31[6] = {124, 125, 126, 124, 126, 127};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(idx[31 * 6 + i], quad31[i]);
+  gm()->update(16);
+  gm()->update(16);
+  gm()->update(16);
+  EXPECT_EQ(gm()->quadIndicesFor(20), idx);  // still the same memory
+  gm()->getQuadIndices(16);
+  EXPECT_EQ(gm()->getQuadCapacity(), 16);
+  gm()->getQuadIndices(0);
+  EXPECT_EQ(gm()->getQuadCapacity(), 16);
+  EXPECT_EQ(gm()->getQuadIndices(16384) != nullptr, true);
+  EXPECT_EQ(assertMessageOf([&] { gm()->getQuadIndices(16385); }), "A quad index buffer of 16385 quads exceeds 16384");
+}
+
+TEST_F(GraphicsManagerTest, BindTextureOnOtherUnitsLeavesUnitZeroAlone) {
+  loadDefaultShaders();
+  GxTexture t0(4, 4, false, true), t1(4, 4, false, true);
+  gm()->bindTexture(&t0, 0);
+  gm()->bindTexture(&t1, 1);
+  GLint active = 0, bound = 0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+  EXPECT_EQ(active, GL_TEXTURE1);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(GLuint(bound), t1.getTextureName());
+  glActiveTexture(GL_TEXTURE0);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(GLuint(bound), t0.getTextureName());
+  EXPECT_EQ(gm()->getCurrentTexture(), &t0);
+
+  ShaderGLSL* s = gm()->getCurrentShader();
+  auto textureOn = [&] {
+    GLint v = -1;
+    glGetUniformiv(s->getProgram(), s->getBuiltinLocation(ShaderGLSL::ENABLE_TEXTURE), &v);
+    return v;
+  };
+  gm()->bindTexture(nullptr, 0);
+  EXPECT_EQ(textureOn(), 0);
+  EXPECT_EQ(gm()->getCurrentTexture(), nullptr);
+  gm()->bindTexture(&t1, 0);
+  EXPECT_EQ(textureOn(), 1);
+}
+
+TEST_F(GraphicsManagerTest, SetShaderSkipsTheCurrentOneAndClearsOnUnknownNames) {
+  loadDefaultShaders();
+  ShaderGLSL* def = gm()->getCurrentShader();
+  ASSERT_NE(def, nullptr);
+  glUseProgram(0);
+  gm()->setShader("Default");  // already current: no GL call
+  GLint program = -1;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  EXPECT_EQ(program, 0);
+  gm()->setShader("NoSuchShader");
+  EXPECT_EQ(gm()->getCurrentShader(), nullptr);
+  gm()->setColour(0xFFFFFFFF);  // nothing current: nothing happens
+  gm()->setShader("Blotch");
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  EXPECT_EQ(GLuint(program), ShaderMap::find("Blotch")->getProgram());
+  ShaderMap::remove(ShaderMap::find("Blotch"));
+  EXPECT_EQ(gm()->getCurrentShader(), nullptr);
+}
+
+TEST_F(GraphicsManagerTest, DisplayScaleTable) {
+  struct Case {
+    uint32_t w, h;
+    float scale;
+  };
+  const Case cases[] = {{1440, 1080, 1.40625f}, {1920, 1080, 1.40625f}, {1280, 1024, 1.25f},
+                        {1024, 768, 1.0f},      {800, 0, 1.0f},         {512, 768, 0.5f}};
+  for (const Case& c : cases) {
+    gm()->setWindowWidth(c.w);
+    gm()->setWindowHeight(c.h);
+    EXPECT_FLOAT_EQ(gm()->getDisplayScale(), c.scale) << c.w << "x" << c.h;
+  }
+}
+
+TEST_F(GraphicsManagerTest, RenderWhileLoadingWaitsForMoreThan66Ms) {
+  FakeClock clock(5000);
+  RecordingLayer layer(log, "l");
+  gm()->addLayer(&layer);
+  gm()->renderWhileLoading();  // no shader registered yet
+  clock.advance(500);
+  gm()->renderWhileLoading();
+  EXPECT_EQ(gl.swapCount(), 0);
+  loadDefaultShaders();
+  gm()->update(16);
+  EXPECT_EQ(gl.swapCount(), 1);
+  clock.advance(66);
+  gm()->renderWhileLoading();
+  EXPECT_EQ(gl.swapCount(), 1);
+  clock.advance(1);
+  gm()->renderWhileLoading();
+  EXPECT_EQ(gl.swapCount(), 2);
+  EXPECT_FLOAT_EQ(layer.lastStep, 0.067f);
+}
+
+TEST_F(GraphicsManagerTest, TheAssertionScreenIsPlainBlueAndStopsFrames) {
+  GLTestContext::clear({0, 0, 0, 255});
+  gm();  // plugs itself into the assertion screen hook
+  const AssertScreenHooks hooks = getAssertScreenHooks();
+  ASSERT_NE(hooks.drawAssertionScreen, nullptr);
+  hooks.drawAssertionScreen("message", "file", 1);
+  EXPECT_EQ(gl.swapCount(), 1);
+  // The pbuffer keeps what was presented.
+  EXPECT_EQ(gl.pixel(512, 384), (Rgba{0, 0, 255, 255}));
+  {
+    AssertRecorder recorder;
+    KIV_ASSERT(false, "shown");
+    gm()->update(16);  // while an assertion is shown no frame is drawn
+    EXPECT_EQ(gl.swapCount(), 1);
+  }
+}
