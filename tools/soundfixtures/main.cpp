@@ -1,0 +1,39 @@
+// soundfixtures OUTDIR: writes the seed corpora of the WAV and Ogg fuzz
+// targets (a few small valid and damaged files) into OUTDIR/Wav and OUTDIR/Ogg.
+#include <cstdio>
+#include <string>
+
+#include "SoundFixtures.h"
+
+using namespace SoundFixtures;
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: soundfixtures OUTDIR\n");
+    return 2;
+  }
+  const std::string root = argv[1];
+  bool ok = true;
+  const auto tone = sine16(1, 22050, 64, 440.0f, 0.5f);
+  const auto stereo = sine16(2, 44100, 48, 440.0f, 0.5f);
+  ok &= writeFile(root + "/Wav/mono.wav", wav(1, 22050, tone));
+  ok &= writeFile(root + "/Wav/stereo44.wav", wav(2, 44100, stereo));
+  ok &= writeFile(root + "/Wav/list-odd.wav", WavBuilder()
+                                                  .chunk("LIST", {'I', 'N', 'F', 'O', 'x'})
+                                                  .fmt(1, 22050)
+                                                  .chunk("fact", {1, 0, 0, 0})
+                                                  .data(tone)
+                                                  .bytes());
+  auto truncated = wav(1, 11025, tone);
+  truncated.resize(truncated.size() - 40);
+  ok &= writeFile(root + "/Wav/truncated.wav", truncated);
+  ok &= writeFile(root + "/Wav/no-data.wav", WavBuilder().fmt(2, 22050).bytes());
+  ok &= writeFile(root + "/Wav/adpcm.wav", WavBuilder().fmt(1, 22050, 4, 2).data(tone).bytes());
+  ok &= writeFile(root + "/Ogg/mono22.ogg", ogg(1, 22050, sine(1, 22050, 2000, 440.0f, 0.5f), 0.0f));
+  ok &= writeFile(root + "/Ogg/stereo44.ogg", ogg(2, 44100, sine(2, 44100, 3000, 660.0f, 0.9f), 0.0f));
+  auto cut = ogg(1, 8000, sine(1, 8000, 4000, 300.0f, 0.7f), 0.0f);
+  cut.resize(cut.size() / 2);
+  ok &= writeFile(root + "/Ogg/cut.ogg", cut);
+  if (!ok) std::fprintf(stderr, "soundfixtures: could not write into %s\n", root.c_str());
+  return ok ? 0 : 1;
+}
