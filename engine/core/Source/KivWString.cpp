@@ -74,6 +74,8 @@ KivWString::KivWString(const char16_t* units) {
   assignUnits(units, units ? static_cast<unsigned>(utf16Length(units)) : 0);
 }
 
+KivWString::KivWString(const char16_t* units, unsigned count) { assignUnits(units, units ? count : 0); }
+
 KivWString::KivWString(const wchar_t* text) {
   unsigned n = 0;
   if (text)

@@ -40,6 +40,8 @@ class KivWString : public KivSerializableArray<char16_t> {
   KivWString(const std::string& utf8);
   // Copies NUL-terminated UTF-16 units as they are; null gives "".
   KivWString(const char16_t* units);
+  // Copies count units as they are and adds the terminator.
+  KivWString(const char16_t* units, unsigned count);
   // Converts NUL-terminated UTF-32 text (Linux wchar_t) to UTF-16; values
   // that are no characters become U+FFFD.
   explicit KivWString(const wchar_t* text);

@@ -195,10 +195,10 @@ TEST(KivArray, ExternalBufferRefusesGrowth) {
 TEST(KivArray, AllocationFailureAsserts) {
   KivArray<int> a;
   AssertRecorder recorder;
-  Memory::injectFailures(Memory::HEAP_GENERAL, 0, 1);
-  SetHeap heap(Memory::HEAP_GENERAL);
+  Memory::injectFailures(Memory::HEAP_SCRIPT, 0, 1);
+  SetHeap heap(Memory::HEAP_SCRIPT);
   a.setSize(3);
-  Memory::injectFailures(Memory::HEAP_GENERAL, 0, 0);
+  Memory::injectFailures(Memory::HEAP_SCRIPT, 0, 0);
   EXPECT_TRUE(recorder.saw("Buffer allocation failed"));
   EXPECT_EQ(a.count(), 0u);
   EXPECT_EQ(a.capacity(), 0u);

@@ -91,18 +91,18 @@ TEST(KivList, DeleteAllDeletesTheTargets) {
 
 TEST(KivList, AllocationFailures) {
   AssertRecorder recorder;
-  SetHeap heap(Memory::HEAP_GENERAL);
+  SetHeap heap(Memory::HEAP_SCRIPT);
   {
     KivList<int> list;
-    Memory::injectFailures(Memory::HEAP_GENERAL, 0, 1);
+    Memory::injectFailures(Memory::HEAP_SCRIPT, 0, 1);
     EXPECT_EQ(list.pushBack(1), nullptr);
-    Memory::injectFailures(Memory::HEAP_GENERAL, 0, 0);
+    Memory::injectFailures(Memory::HEAP_SCRIPT, 0, 0);
     EXPECT_TRUE(recorder.saw("Allocation failed in KivList::insert()"));
     EXPECT_EQ(list.count(), 0u);
   }
-  Memory::injectFailures(Memory::HEAP_GENERAL, 0, 1);
+  Memory::injectFailures(Memory::HEAP_SCRIPT, 0, 1);
   KivList<int> broken;
-  Memory::injectFailures(Memory::HEAP_GENERAL, 0, 0);
+  Memory::injectFailures(Memory::HEAP_SCRIPT, 0, 0);
   EXPECT_TRUE(recorder.saw("Allocation failed in KivList constructor"));
   EXPECT_EQ(broken.pushBack(1), nullptr);  // stays safe after the assertion
 }

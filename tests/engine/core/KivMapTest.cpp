@@ -206,16 +206,16 @@ TEST(KivMap, MatchesStdMapWithRandomStringKeys) {
 
 TEST(KivMap, AllocationFailures) {
   AssertRecorder recorder;
-  SetHeap heap(Memory::HEAP_GENERAL);
+  SetHeap heap(Memory::HEAP_SCRIPT);
   KivMap<int, unsigned> map;
-  Memory::injectFailures(Memory::HEAP_GENERAL, 0, 1);
+  Memory::injectFailures(Memory::HEAP_SCRIPT, 0, 1);
   EXPECT_EQ(map.insert(1, 1), nullptr);
-  Memory::injectFailures(Memory::HEAP_GENERAL, 0, 0);
+  Memory::injectFailures(Memory::HEAP_SCRIPT, 0, 0);
   EXPECT_TRUE(recorder.saw("Allocation failed in KivObject::insert()"));
   EXPECT_EQ(map.count(), 0u);
-  Memory::injectFailures(Memory::HEAP_GENERAL, 0, 1);
+  Memory::injectFailures(Memory::HEAP_SCRIPT, 0, 1);
   KivMap<int, unsigned> broken;
-  Memory::injectFailures(Memory::HEAP_GENERAL, 0, 0);
+  Memory::injectFailures(Memory::HEAP_SCRIPT, 0, 0);
   EXPECT_TRUE(recorder.saw("Allocation failed in KivMap constructor"));
   EXPECT_EQ(broken.insert(1, 1), nullptr);
   EXPECT_EQ(broken.first(), nullptr);

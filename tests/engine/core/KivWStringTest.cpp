@@ -172,6 +172,7 @@ TEST(KivWString, AppendCases) {
   EXPECT_EQ(units(s), u"abab");
   EXPECT_EQ(units("x" + s + "y" + 2.5f), u"xababy2.5");
   EXPECT_EQ(units(KivWString(u'Q')), u"Q");
+  EXPECT_EQ(units(KivWString(u"abcdef", 3)), u"abc");
 }
 
 TEST(KivWString, InvalidStringRaisesPossibleOverflow) {
