@@ -1,0 +1,34 @@
+// The frame-rate counter task: exists only during the shut-down sequence in
+// this system. Singleton; its construction adds it to the task list, which
+// owns it. Main thread only.
+#pragma once
+
+#include "KivList.h"
+#include "Manager.h"
+
+class ConsoleLayerBase;
+
+class ConsoleManager : public Manager {
+ public:
+  // Created on first call and added to the task list.
+  static ConsoleManager* getInstance();
+  // Null when there is none (also after the task list deleted it).
+  static ConsoleManager* existingInstance();
+
+  uint32_t getClassID() const override;
+  const char* getClassName() const override;
+
+  // Counts frames; every 10th frame sets the frames per second from the time
+  // of the last 10 (kept when that time is 0); then PerfMonitor::roll().
+  void update(unsigned int ms) override;
+  float getFramesPerSecond() const { return m_framesPerSecond; }
+
+ private:
+  ConsoleManager();
+  ~ConsoleManager() override;
+
+  uint32_t m_frameCount = 0;
+  float m_framesPerSecond = 0.0f;
+  float m_accumulatedSeconds = 0.0f;
+  KivList<ConsoleLayerBase*> m_layers;
+};
