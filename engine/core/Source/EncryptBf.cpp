@@ -279,4 +279,16 @@ void EncryptBf::decrypt(void* data, uint32_t length) const {
   }
 }
 
+void EncryptBf::encrypt(void* data, uint32_t length) const {
+  KIV_ASSERT((length & 7) == 0, "Assertion Failed: (len&7)==0");
+  if ((length & 7) != 0) return;
+  uint8_t* block = static_cast<uint8_t*>(data);
+  for (uint32_t done = 0; done < length; done += 8, block += 8) {
+    uint32_t left = loadBigEndian(block), right = loadBigEndian(block + 4);
+    encryptBlock(left, right);
+    storeBigEndian(block, left);
+    storeBigEndian(block + 4, right);
+  }
+}
+
 void EncryptBf::wipe() { secureZero(this, sizeof(*this)); }

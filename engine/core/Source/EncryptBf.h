@@ -17,6 +17,9 @@ class EncryptBf {
   // chaining), halves big-endian. A length that is not a multiple of 8 raises
   // "Assertion Failed: (len&7)==0" and deciphers nothing.
   void decrypt(void* data, uint32_t length) const;
+  // The inverse of decrypt, for the tools that make enciphered data (the
+  // engine itself enciphers nothing). Same length rule and assertion.
+  void encrypt(void* data, uint32_t length) const;
   // Overwrites the whole context with zeros (a store the compiler keeps).
   void wipe();
 

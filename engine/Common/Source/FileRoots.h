@@ -1,0 +1,19 @@
+// The roots that relative file names resolve against: data, save and cache.
+// Each root ends in "/". The resource manager owns them and installs its
+// getters here; until it does, every root is the empty string. Main thread.
+#pragma once
+
+class KivWString;
+
+struct FileRoots {
+  const KivWString& (*dataPath)();
+  const KivWString& (*savePath)();
+  const KivWString& (*cachePath)();
+};
+
+// Installs the getters; a null member keeps the empty root for that one.
+void setFileRoots(const FileRoots& roots);
+
+const KivWString& fileDataRoot();
+const KivWString& fileSaveRoot();
+const KivWString& fileCacheRoot();

@@ -1,0 +1,27 @@
+// A native file behind an IOFile: a C runtime stream on the UTF-8 path.
+// Every operation on a closed stream answers 0 / false.
+#pragma once
+#include <cstdio>
+
+#include "IOFileImplementation.h"
+
+class IOFileImpNative : public IOFileImplementation {
+ public:
+  explicit IOFileImpNative(FILE* file) : m_file(file) {}
+  ~IOFileImpNative() override;
+
+  void close() override;
+  uint32_t read(uint32_t size, void* buffer) override;
+  uint32_t write(uint32_t size, const void* buffer) override;
+  bool seek(uint8_t origin, int32_t offset) override;
+  uint32_t tell() override;
+  bool eof() override;
+  // 0xFFFFFFFF when the end cannot be reached.
+  uint32_t size() override;
+  bool rename(const KivWString& from, const KivWString& to) override;
+  bool seekAbsolute(uint64_t position) override;
+  uint64_t size64() override;
+
+ private:
+  FILE* m_file;
+};

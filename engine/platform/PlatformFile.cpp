@@ -1,0 +1,146 @@
+#include "PlatformFile.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace Platform {
+
+FILE* openFile(const char* path, const char* mode) {
+  if (!path || !*path) return nullptr;
+  FILE* file = fopen(path, mode);
+  struct stat info;
+  // A folder opens as a stream on Linux; it is not a file to read.
+  if (file && (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode))) {
+    fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+bool fileSize(const char* path, uint64_t& size) {
+  struct stat info;
+  if (!path || stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  size = uint64_t(info.st_size);
+  return true;
+}
+
+bool seekFile(FILE* file, int64_t offset, int origin) { return fseeko(file, off_t(offset), origin) == 0; }
+
+int64_t tellFile(FILE* file) { return int64_t(ftello(file)); }
+
+bool renameFile(const char* from, const char* to) { return from && to && rename(from, to) == 0; }
+
+bool listFolder(const char* path, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  DIR* dir = opendir(path && *path ? path : ".");
+  if (!dir) return false;
+  const int dirFd = dirfd(dir);
+  while (struct dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool folder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat info;
+      folder = fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+    }
+    entries.push_back({name, folder});
+  }
+  closedir(dir);
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return true;
+}
+
+bool isFolder(const char* path) {
+  struct stat info;
+  return path && *path && stat(path, &info) == 0 && S_ISDIR(info.st_mode) && access(path, R_OK | X_OK) == 0;
+}
+
+namespace {
+
+int folderError(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return FOLDER_ACCESS_DENIED;
+    case ENAMETOOLONG:
+      return FOLDER_NAME_TOO_LONG;
+    case ENOTDIR:
+    case ENOENT:
+    default:
+      return FOLDER_PATH_NOT_FOUND;
+  }
+}
+
+// The absolute, resolved form of a path whose last component may be missing
+// or a link: the parent is resolved, the last name is kept as it is.
+bool resolvedPath(const std::string& path, std::string& out) {
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  const size_t slash = trimmed.rfind('/');
+  std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : trimmed.substr(0, slash));
+  std::string last = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+  if (last == "." || last == "..") {
+    parent = trimmed;
+    last.clear();
+  }
+  char buffer[PATH_MAX];
+  if (!realpath(parent.c_str(), buffer)) return false;
+  out = buffer;
+  if (!last.empty()) {
+    if (out != "/") out += '/';
+    out += last;
+  }
+  return true;
+}
+
+int removeEntry(const char* path, const struct stat*, int type, struct FTW*) {
+  const int result = type == FTW_DP ? rmdir(path) : unlink(path);
+  return result == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+int createFolderTree(const char* path) {
+  if (!path || !*path) return FOLDER_BAD_PATHNAME;
+  const std::string full = path;
+  if (full.size() >= PATH_MAX) return FOLDER_NAME_TOO_LONG;
+  struct stat info;
+  if (stat(path, &info) == 0) return S_ISDIR(info.st_mode) ? FOLDER_ALREADY_EXISTS : FOLDER_FILE_EXISTS;
+  for (size_t at = 1; at <= full.size(); ++at) {
+    if (at != full.size() && full[at] != '/') continue;
+    const std::string level = full.substr(0, at);
+    if (level.empty() || level.back() == '/') continue;
+    if (mkdir(level.c_str(), 0755) == 0) continue;
+    if (errno == EEXIST && stat(level.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+    if (errno == EEXIST) return FOLDER_PATH_NOT_FOUND;  // a file where a parent should be
+    return folderError(errno);
+  }
+  return FOLDER_OK;
+}
+
+int deleteFolderTree(const char* path, const char* root) {
+  if (!path || !*path || !root || !*root) return FOLDER_ACCESS_DENIED;
+  std::string target, base;
+  if (!resolvedPath(path, target)) return FOLDER_FILE_NOT_FOUND;
+  char buffer[PATH_MAX];
+  if (!realpath(root, buffer)) return FOLDER_ACCESS_DENIED;
+  base = buffer;
+  if (target == "/" || base == "/") return FOLDER_ACCESS_DENIED;
+  if (target != base && target.compare(0, base.size() + 1, base + "/") != 0) return FOLDER_ACCESS_DENIED;
+  struct stat info;
+  if (lstat(target.c_str(), &info) != 0) return FOLDER_FILE_NOT_FOUND;
+  const int result = nftw(target.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+  return result == 0 ? FOLDER_OK : folderError(result);
+}
+
+}  // namespace Platform

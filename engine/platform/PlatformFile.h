@@ -1,0 +1,56 @@
+// Files and folders of the operating system, on UTF-8 paths with "/" as the
+// separator. Every call is safe on any thread; none keeps state of its own.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+// fopen of a UTF-8 path; null on failure or when the path names a folder.
+FILE* openFile(const char* path, const char* mode);
+// The size of a regular file; false when the path does not name one.
+bool fileSize(const char* path, uint64_t& size);
+// The position and size of an open stream in 64 bits; false on failure.
+bool seekFile(FILE* file, int64_t offset, int origin);
+int64_t tellFile(FILE* file);
+// rename(); true on success. An existing target is replaced.
+bool renameFile(const char* from, const char* to);
+
+struct FolderEntry {
+  std::string name;
+  bool isFolder;  // a symbolic link never counts as a folder
+};
+// The names in a folder ("." and ".." left out), sorted bytewise so that
+// listings are the same on every file system. False when the folder cannot be
+// read.
+bool listFolder(const char* path, std::vector<FolderEntry>& entries);
+// True when the path names a folder that can be opened for listing.
+bool isFolder(const char* path);
+
+// Results of the folder-tree calls (the values of the original shell's).
+enum FolderResult : int {
+  FOLDER_OK = 0,
+  FOLDER_FILE_NOT_FOUND = 2,
+  FOLDER_PATH_NOT_FOUND = 3,
+  FOLDER_ACCESS_DENIED = 5,
+  FOLDER_FILE_EXISTS = 80,
+  FOLDER_BAD_PATHNAME = 161,
+  FOLDER_ALREADY_EXISTS = 183,
+  FOLDER_NAME_TOO_LONG = 206,
+};
+// Creates the folder and every missing parent, level by level (mode 0755).
+// FOLDER_ALREADY_EXISTS when the folder was there already; FOLDER_FILE_EXISTS
+// when a file has the folder's name, FOLDER_PATH_NOT_FOUND when a file stands
+// in place of a parent; FOLDER_BAD_PATHNAME for an empty path.
+int createFolderTree(const char* path);
+// Deletes a folder tree (or one file) that lies inside `root` (or is `root`):
+// depth first, never following a symbolic link (a link is removed, not its
+// target). Refuses an empty path, "/", an empty root or "/" as the root, and
+// any path outside the root (after resolving "..", links of the parents and
+// the root itself) with FOLDER_ACCESS_DENIED; FOLDER_FILE_NOT_FOUND when
+// nothing is there.
+int deleteFolderTree(const char* path, const char* root);
+
+}  // namespace Platform

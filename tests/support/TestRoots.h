@@ -1,0 +1,15 @@
+// Sets the file layer's data, save and cache roots for one test (each root
+// ends in "/"); the empty roots are back afterwards.
+#pragma once
+#include <string>
+
+#include "FileRoots.h"
+#include "KivWString.h"
+
+class TestRoots {
+ public:
+  TestRoots(const std::string& data, const std::string& save = "", const std::string& cache = "");
+  ~TestRoots();
+  TestRoots(const TestRoots&) = delete;
+  TestRoots& operator=(const TestRoots&) = delete;
+};
