@@ -1,0 +1,119 @@
+#include "MainLoop.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+
+#include "KivLog.h"
+#include "PlatformWindow.h"
+#include "SDLApp.h"
+#include "ShellEngine.h"
+#include "ShellRules.h"
+#include "StartupRoots.h"
+
+namespace {
+
+constexpr int kLeftAltSymbol = 308;
+constexpr int kTabSymbol = 9;
+constexpr GLenum kPerspectiveCorrectionHint = 0x0C50;
+
+}  // namespace
+
+bool readWindowMode(const std::string& argv0) {
+  std::FILE* file = std::fopen(ShellRules::windowModePath(argv0).c_str(), "rb");
+  if (!file) return true;
+  char first = 0;
+  const size_t read = std::fread(&first, 1, 1, file);
+  std::fclose(file);
+  return ShellRules::fullScreenFromWindowMode(&first, read);
+}
+
+void InitGL(int width, int height) {
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClearDepthf(1.0f);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_DEPTH_TEST);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_BLEND);
+  // Not an ES 2 hint: GL answers GL_INVALID_ENUM, which is dropped here so
+  // that the first frame's error check does not report it.
+  glHint(kPerspectiveCorrectionHint, GL_NICEST);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_DITHER);
+  glViewport(0, 0, width, height);
+}
+
+bool startUp(SDLApp& app, int argc, char** argv) {
+  const ShellEngine& engine = shellEngine();
+  const StartupRoots roots = computeStartupRoots(argc, argv);
+  engine.setRoots(roots.data.c_str(), roots.hasData, roots.save.c_str(), roots.cache.c_str());
+
+  const std::string archive = roots.data + "default.efs";
+  if (!engine.mountArchive(archive.c_str())) {
+    Platform::resizeWindow(app.getWindowHandle(), 1, 1);
+    showMessageBox(2, "Game File Corrupted", "Game file has become corrupted. Please reinstall the application.");
+    SDLApp::exitProcess(0);
+  }
+  engine.loadDefaultShaders();
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_EnableUNICODE(1);
+  InitGL(app.getWindowWidth(), app.getWindowHeight());
+  app.applyScreenSize();
+  return true;
+}
+
+bool routeEvent(SDLApp& app, const SDL_Event& event, bool fullScreen) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      if (event.key.keysym.sym == kLeftAltSymbol || event.key.keysym.sym == kTabSymbol) return true;
+      break;
+    case SDL_QUIT:
+      return false;
+    case SDL_VIDEORESIZE:
+      return true;
+    case SDL_ACTIVEEVENT:
+      if (fullScreen) return true;
+      break;
+    default:
+      break;
+  }
+  app.handleEvent(event);
+  return true;
+}
+
+bool runMainLoopPass(SDLApp& app) {
+  const bool fullScreen = app.isFullScreen();
+  bool running = true;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (!routeEvent(app, event, fullScreen)) running = false;
+  }
+  if (fullScreen) {
+    if (Platform::backdropClosed()) SDLApp::quit();
+    const Platform::Foreground fg = Platform::foregroundWindow(app.getWindowHandle(), SDLApp::getBackdropHandle());
+    const bool inactive = app.isInactive();
+    SDL_Event made{};
+    made.type = SDL_ACTIVEEVENT;
+    if (inactive && fg == Platform::Foreground::Game) {
+      made.active.gain = 1;
+      app.handleEvent(made);
+    } else if (!inactive && fg != Platform::Foreground::Game) {
+      made.active.gain = 0;
+      app.handleEvent(made);
+    }
+  }
+  if (!app.isInactive()) app.runFrame();
+  return running;
+}
+
+void RunMainLoop() {
+  SDLApp* app = SDLApp::getInstance(false);
+  for (int i = 0; i < 2; ++i) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    app->swapBuffers();
+  }
+  while (runMainLoopPass(*app)) {
+  }
+}

@@ -1,0 +1,60 @@
+// The engine as the application shell drives it: start-up registrations, the
+// kernel's frame, the root state, input queues, the music pause, the rebuild
+// of GL objects after a new context and the shut-down. One table of entry
+// points so that the shell's own tests can record the order of calls; the
+// default table calls the engine's managers. Main thread.
+#pragma once
+#include <cstdint>
+
+struct KeyEvent;
+struct StylusEvent;
+
+struct ShellEngine {
+  // Core classes, the main thread's id, the resource types (the graphics
+  // manager is created there, the first task), then the audio manager.
+  void (*startUp)();
+  // The shut-down sequence: audio, graphics, kernel and tasks, resources.
+  void (*shutDown)();
+  // Stops the audio threads only: for exit roads that skip the shut-down.
+  void (*stopAudio)();
+
+  // One kernel update with the step in milliseconds.
+  void (*updateKernel)(uint32_t stepMs);
+  // Whether the state manager has a current state.
+  bool (*hasCurrentState)();
+  // createRootState, pushed when not null.
+  void (*pushRootState)();
+
+  void (*queueKeyEvent)(const KeyEvent& event);
+  void (*queueStylusEvent)(const StylusEvent& event);
+  // Pauses (true) or resumes the music streamer.
+  void (*pauseMusic)(bool pause);
+
+  // The rebuild after a new EGL context, called in this order by the shell:
+  // screen size to the graphics manager (also at start-up), image textures,
+  // texture fonts, render targets, text layouts, shaders; then pauseMusic(false).
+  void (*setScreenSize)(uint16_t width, uint16_t height);
+  void (*recreateImageTextures)();
+  void (*recreateTextureFonts)();
+  void (*recreateRenderTargets)();
+  void (*refreshTextLayouts)();
+  void (*rebuildShaders)();
+
+  // Start-up after the roots: data, save and cache roots to the resource
+  // manager; mounting "default.efs" from the data root (false when it fails);
+  // the "DefaultShaders" group and the shader "Default".
+  void (*setRoots)(const char* data, bool hasData, const char* save, const char* cache);
+  bool (*mountArchive)(const char* path);
+  void (*loadDefaultShaders)();
+
+  // The assertion's blue screen through the graphics manager.
+  void (*drawAssertionScreen)(const char* message, const char* file, int line);
+};
+
+// The table in use (never null entries).
+const ShellEngine& shellEngine();
+// The engine's own table.
+const ShellEngine& defaultShellEngine();
+// Installs a table (tests); returns the previous one. Null entries of the
+// given table are filled from the default table.
+ShellEngine setShellEngine(const ShellEngine& engine);

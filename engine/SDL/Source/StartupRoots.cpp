@@ -1,0 +1,43 @@
+#include "StartupRoots.h"
+
+#include "KivLog.h"
+#include "PlatformFolders.h"
+#include "ShellRules.h"
+
+StartupRoots computeStartupRoots(int argc, const char* const* argv) {
+  StartupRoots roots;
+  if (argc < 2 || !argv || !argv[1]) {
+    roots.data = ShellRules::dataRootFromWorkingFolder(Platform::workingFolder());
+    roots.hasData = !roots.data.empty();
+  } else {
+    roots.data = ShellRules::dataRootFromArgument(argv[1]);
+    roots.hasData = true;
+    KIV_LOG("Setting the data path to \"%s\"", roots.data.c_str());
+  }
+
+  roots.save = roots.data;
+  const std::string appData = Platform::applicationDataFolder();
+  if (!appData.empty()) {
+    Platform::createFolderTree(appData);
+    std::string save = appData + "/Tollbridge Games";
+    Platform::createFolder(save);
+    const std::string name = (argc > 0 && argv && argv[0]) ? ShellRules::programSaveName(argv[0]) : std::string();
+    if (!name.empty()) {
+      save += "/" + name;
+      Platform::createFolder(save);
+    }
+    roots.save = save + "/";
+  }
+
+  roots.cache = roots.data;
+  const std::string temporary = Platform::temporaryFolder();
+  if (!temporary.empty()) {
+    Platform::createFolderTree(temporary);
+    std::string cache = temporary + "TLB";
+    Platform::createFolder(cache);
+    cache += "/Cache";
+    Platform::createFolder(cache);
+    roots.cache = cache + "/";
+  }
+  return roots;
+}

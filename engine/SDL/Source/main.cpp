@@ -1,0 +1,19 @@
+// The program's entry: window mode, the application shell, the roots and the
+// archive, the main loop, and the orderly end (or a relaunch after a change
+// of window mode).
+#include <string>
+
+#include "MainLoop.h"
+#include "PlatformMessageWindow.h"
+#include "SDLApp.h"
+
+int main(int argc, char** argv) {
+  Platform::installMessageWindowSink();
+  const bool fullScreen = readWindowMode(argc > 0 && argv[0] ? argv[0] : "");
+  SDLApp* app = SDLApp::getInstance(fullScreen);
+  app->setArguments(argc, argv);
+  startUp(*app, argc, argv);
+  RunMainLoop();
+  SDLApp::getInstance(false);
+  SDLApp::quit();
+}
