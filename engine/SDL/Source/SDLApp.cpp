@@ -163,8 +163,10 @@ void SDLApp::setVideoMode(bool fullScreen) {
   s_firstVideoInit = false;
 
   const SDL_VideoInfo* info = SDL_GetVideoInfo();
-  m_screenWidth = static_cast<uint16_t>(info ? info->current_w : ShellRules::kVirtualWidth);
-  m_screenHeight = static_cast<uint16_t>(info ? info->current_h : ShellRules::kVirtualHeight);
+  // A driver that knows no desktop size (SDL's dummy) gets the virtual one.
+  const bool known = info && info->current_w > 0 && info->current_h > 0;
+  m_screenWidth = static_cast<uint16_t>(known ? info->current_w : ShellRules::kVirtualWidth);
+  m_screenHeight = static_cast<uint16_t>(known ? info->current_h : ShellRules::kVirtualHeight);
   if (fullScreen) {
     const ShellRules::Size size = ShellRules::fullScreenWindowSize(m_screenWidth, m_screenHeight);
     m_windowWidth = size.width;

@@ -1,0 +1,369 @@
+#include "SDLApp.h"
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "FakeClock.h"
+#include "InputEvent.h"
+#include "KivAssert.h"
+#include "LogCapture.h"
+#include "MainLoop.h"
+#include "ShellEngine.h"
+#include "XvfbServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every call the shell makes into the engine, in order.
+std::vector<std::string> g_calls;
+
+void record(const std::string& call) { g_calls.push_back(call); }
+
+ShellEngine recordingEngine() {
+  ShellEngine e{};
+  e.startUp = [] { record("startUp"); };
+  e.shutDown = [] { record("shutDown"); };
+  e.updateKernel = [](uint32_t step) { record("update " + std::to_string(step)); };
+  e.hasCurrentState = [] {
+    for (const std::string& c : g_calls)
+      if (c == "pushRootState") return true;
+    return false;
+  };
+  e.pushRootState = [] { record("pushRootState"); };
+  e.queueKeyEvent = [](const KeyEvent& k) { record("key " + std::to_string(k.key) + " " + std::to_string(k.kind)); };
+  e.queueStylusEvent = [](const StylusEvent& s) {
+    record("stylus " + std::to_string(s.button) + " " + std::to_string(s.kind) + " " + std::to_string(s.x) + "," +
+           std::to_string(s.y));
+  };
+  e.pauseMusic = [](bool pause) { record(pause ? "pauseMusic" : "resumeMusic"); };
+  e.setScreenSize = [](uint16_t w, uint16_t h) { record("screen " + std::to_string(w) + "x" + std::to_string(h)); };
+  e.recreateImageTextures = [] { record("textures"); };
+  e.recreateTextureFonts = [] { record("fonts"); };
+  e.recreateRenderTargets = [] { record("renderTargets"); };
+  e.refreshTextLayouts = [] { record("textLayouts"); };
+  e.rebuildShaders = [] { record("shaders"); };
+  return e;
+}
+
+std::vector<std::string> callsSince(size_t mark) {
+  return std::vector<std::string>(g_calls.begin() + static_cast<long>(mark), g_calls.end());
+}
+
+SDL_Event keyDown(SDLKey sym) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  return e;
+}
+
+SDL_Event activation(int gain) {
+  SDL_Event e{};
+  e.type = SDL_ACTIVEEVENT;
+  e.active.gain = static_cast<Uint8>(gain);
+  e.active.state = SDL_APPINPUTFOCUS;
+  return e;
+}
+
+// The shell on SDL's dummy video driver: no X11 window, hence no EGL.
+class DummyShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_calls.clear();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    m_previous = setShellEngine(recordingEngine());
+  }
+  void TearDown() override {
+    SDLApp::destroyInstance();
+    setShellEngine(m_previous);
+    unsetenv("SDL_VIDEODRIVER");
+  }
+  ShellEngine m_previous{};
+};
+
+TEST_F(DummyShellTest, LeftAltAndTabKeyDownsAreDroppedRightAltAndKeyUpsPass) {
+  SDLApp& app = *SDLApp::getInstance(false);
+  const size_t mark = g_calls.size();
+  EXPECT_TRUE(routeEvent(app, keyDown(SDLK_LALT), false));
+  EXPECT_TRUE(routeEvent(app, keyDown(SDLK_TAB), false));
+  EXPECT_TRUE(routeEvent(app, keyDown(SDLK_RALT), false));
+  SDL_Event up = keyDown(SDLK_LALT);
+  up.type = up.key.type = SDL_KEYUP;
+  EXPECT_TRUE(routeEvent(app, up, false));
+  EXPECT_TRUE(routeEvent(app, keyDown(SDLK_a), false));
+  EXPECT_EQ(callsSince(mark), (std::vector<std::string>{"key " + std::to_string(123) + " 0",
+                                                        "key " + std::to_string(124) + " 1",
+                                                        "key " + std::to_string(KEY_A) + " 0"}));
+}
+
+TEST_F(DummyShellTest, ResizeIsDroppedAndQuitEndsTheLoopWithoutReachingTheShell) {
+  SDLApp& app = *SDLApp::getInstance(false);
+  const size_t mark = g_calls.size();
+  SDL_Event resize{};
+  resize.type = SDL_VIDEORESIZE;
+  EXPECT_TRUE(routeEvent(app, resize, false));
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  EXPECT_FALSE(routeEvent(app, quit, false));
+  EXPECT_TRUE(callsSince(mark).empty());
+}
+
+TEST_F(DummyShellTest, ActivationInAWindowPausesAndResumesOnlyTheMusic) {
+  SDLApp& app = *SDLApp::getInstance(false);
+  const size_t mark = g_calls.size();
+  routeEvent(app, activation(0), false);
+  EXPECT_TRUE(app.isFocusLost());
+  EXPECT_FALSE(app.isCaptured());
+  routeEvent(app, activation(1), false);
+  EXPECT_FALSE(app.isFocusLost());
+  EXPECT_TRUE(app.isCaptured());
+  EXPECT_EQ(callsSince(mark), (std::vector<std::string>{"pauseMusic", "resumeMusic"}));
+}
+
+TEST_F(DummyShellTest, MotionInAWindowRecapturesAndBecomesAMoveOfTheRightButton) {
+  SDLApp& app = *SDLApp::getInstance(false);
+  routeEvent(app, activation(0), false);
+  const size_t mark = g_calls.size();
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 512;
+  motion.motion.y = 384;
+  routeEvent(app, motion, false);
+  EXPECT_TRUE(app.isCaptured());
+  EXPECT_EQ(callsSince(mark), (std::vector<std::string>{"resumeMusic", "stylus 2 2 512,384"}));
+}
+
+TEST_F(DummyShellTest, ActivationIsDroppedInFullScreen) {
+  SDLApp& app = *SDLApp::getInstance(true);
+  ASSERT_TRUE(app.isFullScreen());
+  const size_t mark = g_calls.size();
+  EXPECT_TRUE(routeEvent(app, activation(0), true));
+  EXPECT_FALSE(app.isFocusLost());
+  EXPECT_TRUE(callsSince(mark).empty());
+}
+
+TEST_F(DummyShellTest, StartupGraceKeepsFramesRunningForTwentyOneSeconds) {
+  FakeClock clock(5000);
+  SDLApp& app = *SDLApp::getInstance(false);
+  routeEvent(app, activation(0), false);
+  EXPECT_FALSE(app.isInactive());
+  clock.advance(21000);
+  EXPECT_FALSE(app.isInactive());
+  clock.advance(1);
+  EXPECT_TRUE(app.isInactive());
+  routeEvent(app, activation(1), false);
+  EXPECT_FALSE(app.isInactive());
+  routeEvent(app, activation(0), false);
+  // The grace does not come back, even when the clock wraps to the start.
+  clock.set(5000);
+  EXPECT_TRUE(app.isInactive());
+}
+
+TEST_F(DummyShellTest, WithoutAWindowNoFrameRuns) {
+  SDLApp& app = *SDLApp::getInstance(false);
+  EXPECT_FALSE(app.hasEGL());
+  const size_t mark = g_calls.size();
+  app.runFrame();
+  EXPECT_TRUE(callsSince(mark).empty());
+}
+
+TEST_F(DummyShellTest, StartUpAndShutDownReachTheEngineOnce) {
+  SDLApp::getInstance(false);
+  SDLApp::destroyInstance();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"startUp", "shutDown"}));
+}
+
+TEST_F(DummyShellTest, UnplannedEventTypeWarnsAndExitsWithMinus99) {
+  SDLApp& app = *SDLApp::getInstance(false);
+  SDL_Event reserved{};
+  reserved.type = SDL_EVENT_RESERVED2;
+  // -99 as the low byte of an exit status reads 157.
+  EXPECT_EXIT(app.handleEvent(reserved), ::testing::ExitedWithCode(157),
+              "Unplanned for SDL Event\nSDLApp encounted an unplanned for SDL Event: 18");
+}
+
+TEST_F(DummyShellTest, IgnoredEventTypesReachNothing) {
+  SDLApp& app = *SDLApp::getInstance(false);
+  const size_t mark = g_calls.size();
+  for (Uint8 type : {SDL_JOYAXISMOTION, SDL_JOYBALLMOTION, SDL_JOYHATMOTION, SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP,
+                     SDL_QUIT, SDL_SYSWMEVENT, SDL_VIDEORESIZE, SDL_VIDEOEXPOSE, SDL_USEREVENT}) {
+    SDL_Event e{};
+    e.type = type;
+    app.handleEvent(e);
+  }
+  EXPECT_TRUE(callsSince(mark).empty());
+}
+
+// The shell in a real window on a private X server, with EGL on it.
+class WindowShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_calls.clear();
+    ASSERT_TRUE(m_x.start(m_screenWidth, m_screenHeight)) << m_x.error();
+    setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+    m_previous = setShellEngine(recordingEngine());
+    m_folder = fs::temp_directory_path() / ("kiv-shell-" + std::to_string(getpid()));
+    fs::create_directories(m_folder);
+    m_program = (m_folder / "Brindlemoor").string();
+  }
+  void TearDown() override {
+    SDLApp::destroyInstance();
+    setShellEngine(m_previous);
+    fs::remove_all(m_folder);
+  }
+  void setProgram(SDLApp& app, const std::string& argv0) {
+    std::vector<std::string> copies{argv0, "/data/"};
+    char* argv[] = {copies[0].data(), copies[1].data(), nullptr};
+    app.setArguments(2, argv);
+  }
+
+  int m_screenWidth = 1280;
+  int m_screenHeight = 1024;
+  XvfbServer m_x;
+  ShellEngine m_previous{};
+  fs::path m_folder;
+  std::string m_program;
+};
+
+TEST_F(WindowShellTest, WindowIsCentredWithAnEGLContextOnIt) {
+  SDLApp& app = *SDLApp::getInstance(false);
+  ASSERT_TRUE(app.hasEGL());
+  EXPECT_EQ(app.getSurfaceWidth(), 1024u);
+  EXPECT_EQ(app.getSurfaceHeight(), 768u);
+  EXPECT_EQ(app.getScreenWidth(), 1024);  // windowed: the screen is the window
+  EXPECT_EQ(findWindow(m_x.display(), "Tollbridge Games Inc", 5000).geometry(), "1024x768+128+128");
+  EXPECT_EQ(SDLApp::getBackdropHandle(), 0u);
+
+  // What GL draws reaches the window on a swap.
+  glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  app.swapBuffers();
+  glFinish();
+  const auto pixel = screenPixel(m_x.display(), 128 + 512, 128 + 384);
+  EXPECT_EQ(pixel[0], 0);
+  EXPECT_EQ(pixel[1], 255);
+  EXPECT_EQ(pixel[2], 0);
+}
+
+TEST_F(WindowShellTest, FramesPassTheClampedStepAndPushOneRootState) {
+  FakeClock clock(1000);
+  SDLApp& app = *SDLApp::getInstance(false);
+  ASSERT_TRUE(app.hasEGL());
+  const size_t mark = g_calls.size();
+  clock.advance(150);
+  app.runFrame();  // a slow first frame: 100
+  app.runFrame();  // the same millisecond: 1
+  clock.advance(30);
+  app.runFrame();
+  clock.advance(5000);  // time spent inactive
+  app.runFrame();
+  EXPECT_EQ(callsSince(mark), (std::vector<std::string>{"update 100", "pushRootState", "update 1", "update 30",
+                                                        "update 100"}));
+}
+
+TEST_F(WindowShellTest, RebuildAfterANewContextRunsInItsOrder) {
+  SDLApp& app = *SDLApp::getInstance(false);
+  const size_t mark = g_calls.size();
+  app.rebuildGLObjects();
+  EXPECT_EQ(callsSince(mark), (std::vector<std::string>{"screen 1024x768", "textures", "fonts", "renderTargets",
+                                                        "textLayouts", "shaders", "resumeMusic"}));
+}
+
+TEST_F(WindowShellTest, WindowModeChangeAsksForOneRelaunchAndStopsTheFrames) {
+  SDLApp& app = *SDLApp::getInstance(false);
+  setProgram(app, m_program);
+  app.requestedFullScreen = 1;
+  const size_t mark = g_calls.size();
+  app.runFrame();
+  EXPECT_TRUE(app.isRelaunchPending());
+  EXPECT_TRUE(app.isBusy());
+  EXPECT_EQ(readWholeFile((m_folder / "windowmode").string()), "1");
+  app.runFrame();
+  app.runFrame();
+  EXPECT_TRUE(callsSince(mark).empty());  // no frame runs after it
+  // Exactly one close request reaches the loop.
+  int quits = 0;
+  SDL_Event e;
+  while (SDL_PollEvent(&e))
+    if (e.type == SDL_QUIT) ++quits;
+  EXPECT_EQ(quits, 1);
+}
+
+TEST_F(WindowShellTest, UnwritableWindowModeStaysInTheCurrentModeAndSaysSo) {
+  SDLApp& app = *SDLApp::getInstance(false);
+  const std::string program = (m_folder / "missing" / "Brindlemoor").string();
+  setProgram(app, program);
+  app.requestedFullScreen = 1;
+  LogCapture log;
+  app.runFrame();
+  EXPECT_FALSE(app.isRelaunchPending());
+  EXPECT_FALSE(app.isBusy());
+  EXPECT_EQ(app.requestedFullScreen, 0);
+  EXPECT_TRUE(log.contains("The window mode cannot be written to \"" + (m_folder / "missing").string() +
+                           "/windowmode\"; staying in the current mode"));
+  const size_t mark = g_calls.size();
+  app.runFrame();
+  EXPECT_FALSE(callsSince(mark).empty());  // frames go on
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) EXPECT_NE(e.type, SDL_QUIT);
+}
+
+class FullScreenShellTest : public WindowShellTest {
+ protected:
+  void SetUp() override {
+    m_screenWidth = 1920;
+    m_screenHeight = 1080;
+    WindowShellTest::SetUp();
+  }
+};
+
+TEST_F(FullScreenShellTest, BorderlessWindowKeepsTheAspectCentredInABackdrop) {
+  SDLApp& app = *SDLApp::getInstance(true);
+  ASSERT_TRUE(app.isFullScreen());
+  ASSERT_TRUE(app.hasEGL());
+  EXPECT_EQ(app.getWindowWidth(), 1440);
+  EXPECT_EQ(app.getWindowHeight(), 1080);
+  EXPECT_EQ(app.getScreenWidth(), 1920);
+  EXPECT_NE(SDLApp::getBackdropHandle(), 0u);
+  EXPECT_EQ(findWindow(m_x.display(), "Tollbridge Games Inc", 5000).geometry(), "1440x1080+240+0");
+  EXPECT_EQ(windowInfo(m_x.display(), SDLApp::getBackdropHandle()).geometry(), "1920x1080+0+0");
+  // Beside the game: the black backdrop.
+  const auto side = screenPixel(m_x.display(), 100, 540);
+  EXPECT_EQ(side[0] + side[1] + side[2], 0);
+  // No window manager: the game counts as in front, so no focus is lost.
+  const size_t mark = g_calls.size();
+  runMainLoopPass(app);
+  EXPECT_FALSE(app.isFocusLost());
+  for (const std::string& c : callsSince(mark)) EXPECT_NE(c, "pauseMusic");
+}
+
+TEST_F(WindowShellTest, AssertionShowsTheBoxPaintsBlueAndWaitsForTheWindowToClose) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ShellEngine e = recordingEngine();
+        e.drawAssertionScreen = [](const char* message, const char*, int) {
+          std::fprintf(stderr, "blue screen: %s\n", message);
+          defaultShellEngine().drawAssertionScreen(message, "", 0);
+        };
+        setShellEngine(e);
+        SDLApp::getInstance(false);
+        setAssertReporter(nullptr);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        KIV_ASSERT(false, "Shell test assertion");
+      },
+      ::testing::ExitedWithCode(0), "Assertion Failure\nShell test assertion\n File: .*\n Line: [0-9]+\n(.|\n)*blue screen: Shell test assertion");
+}
+
+}  // namespace
