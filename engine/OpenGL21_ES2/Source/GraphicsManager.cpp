@@ -221,7 +221,7 @@ void GraphicsManager::moveLayerBefore(GxLayer* layer, GxLayer* other) {
 
 // Shaders and textures --------------------------------------------------
 
-void GraphicsManager::setShader(const std::string& name) {
+void GraphicsManager::setShader(const KivWString& name) {
   if (m_pCurrentShader && m_pCurrentShader->getName() == name) return;
   if (m_pCurrentShader) m_pCurrentShader->unbind();
   m_pCurrentShader = ShaderMap::find(name);

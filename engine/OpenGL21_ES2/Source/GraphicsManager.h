@@ -12,6 +12,7 @@
 #include <string>
 
 #include "KivObject.h"
+#include "KivWString.h"
 
 class GxColourBuffer;
 class GxLayer;
@@ -92,7 +93,7 @@ class GraphicsManager : public KivObject {
   const std::list<GxLayer*>& getParkedList() const { return m_parkedList; }
 
   // A name that is not registered leaves no shader current.
-  void setShader(const std::string& name);
+  void setShader(const KivWString& name);
   ShaderGLSL* getCurrentShader() const { return m_pCurrentShader; }
   // The shader map lost this shader: it is no longer current.
   void forgetShader(ShaderGLSL* shader);

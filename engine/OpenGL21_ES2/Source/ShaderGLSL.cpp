@@ -15,7 +15,7 @@ const char* const kUniformSemantics[ShaderGLSL::BUILTIN_COUNT] = {
 const char kVersionLine[] = "#version 100\n";
 
 // A data error in a shader would otherwise fail silently.
-void logInfo(bool program, GLuint object, const char* what, const std::string& shaderName) {
+void logInfo(bool program, GLuint object, const char* what, const KivWString& shaderName) {
 #ifndef NDEBUG
   GLint length = 0;
   if (program)
@@ -29,7 +29,7 @@ void logInfo(bool program, GLuint object, const char* what, const std::string& s
     else
       glGetShaderInfoLog(object, length, nullptr, log.data());
   }
-  KIV_LOG("Shader \"%s\": %s failed: %s", shaderName.c_str(), what, log.data());
+  KIV_LOG("Shader \"%s\": %s failed: %s", KivWStringToChar(shaderName).c_str(), what, log.data());
 #else
   (void)program, (void)object, (void)what, (void)shaderName;
 #endif
@@ -49,7 +49,7 @@ int ShaderGLSL::builtinUniformIndex(const std::string& semantic) {
   return -1;
 }
 
-ShaderGLSL::ShaderGLSL(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource,
+ShaderGLSL::ShaderGLSL(const KivWString& name, const std::string& vertexSource, const std::string& fragmentSource,
                        const ShaderNameMap& attributes)
     : m_name(name) {
   char names[3][32] = {};
@@ -68,7 +68,7 @@ ShaderGLSL::~ShaderGLSL() {
 
 uint32_t ShaderGLSL::getClassID() const { return classNameHash("ShaderGLSL"); }
 
-GLuint ShaderGLSL::compileShader(GLenum type, const std::string& source, const std::string& shaderName) {
+GLuint ShaderGLSL::compileShader(GLenum type, const std::string& source, const KivWString& shaderName) {
   const GLuint shader = glCreateShader(type);
   if (!shader) return 0;
   const char* strings[2] = {kVersionLine, source.c_str()};
@@ -83,7 +83,7 @@ GLuint ShaderGLSL::compileShader(GLenum type, const std::string& source, const s
 }
 
 GLuint ShaderGLSL::linkProgram(const std::string& vertexSource, const std::string& fragmentSource, char names[3][32],
-                               const std::string& shaderName) {
+                               const KivWString& shaderName) {
   const GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource, shaderName);
   if (!vs) return 0;
   const GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource, shaderName);
@@ -132,58 +132,61 @@ void ShaderGLSL::resetState() {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void ShaderGLSL::bindUniform(const std::string& glslName, const std::string& semantic) {
-  const GLint location = m_program ? glGetUniformLocation(m_program, glslName.c_str()) : -1;
-  const int index = builtinUniformIndex(semantic);
-  if (index >= 0)
+void ShaderGLSL::bindUniform(const KivWString& glslName, const KivWString& semantic) {
+  const GLint location = m_program ? glGetUniformLocation(m_program, KivWStringToChar(glslName).c_str()) : -1;
+  const int index = builtinUniformIndex(KivWStringToChar(semantic).c_str());
+  if (index >= 0) {
     m_builtin[index] = location;
-  else
-    m_custom[glslName] = location;
+  } else if (auto* node = m_custom.find(glslName)) {
+    node->value = location;
+  } else {
+    m_custom.insert(location, glslName);
+  }
 }
 
-GLint ShaderGLSL::customLocation(const std::string& name) const {
-  const auto it = m_custom.find(name);
-  return it == m_custom.end() ? -1 : it->second;
+GLint ShaderGLSL::customLocation(const KivWString& name) const {
+  const auto* node = m_custom.find(name);
+  return node ? node->value : -1;
 }
 
-bool ShaderGLSL::setFloat(const std::string& name, float value) {
+bool ShaderGLSL::setFloat(const KivWString& name, float value) {
   const GLint loc = customLocation(name);
   if (loc < 0) return false;
   glUniform1f(loc, value);
   return true;
 }
 
-bool ShaderGLSL::setInt(const std::string& name, int32_t value) {
+bool ShaderGLSL::setInt(const KivWString& name, int32_t value) {
   const GLint loc = customLocation(name);
   if (loc < 0) return false;
   glUniform1i(loc, value);
   return true;
 }
 
-bool ShaderGLSL::setBool(const std::string& name, bool value) { return setInt(name, value ? 1 : 0); }
+bool ShaderGLSL::setBool(const KivWString& name, bool value) { return setInt(name, value ? 1 : 0); }
 
-bool ShaderGLSL::setVec2(const std::string& name, float x, float y) {
+bool ShaderGLSL::setVec2(const KivWString& name, float x, float y) {
   const GLint loc = customLocation(name);
   if (loc < 0) return false;
   glUniform2f(loc, x, y);
   return true;
 }
 
-bool ShaderGLSL::setVec3(const std::string& name, float x, float y, float z) {
+bool ShaderGLSL::setVec3(const KivWString& name, float x, float y, float z) {
   const GLint loc = customLocation(name);
   if (loc < 0) return false;
   glUniform3f(loc, x, y, z);
   return true;
 }
 
-bool ShaderGLSL::setColour(const std::string& name, const uint8_t rgba[4]) {
+bool ShaderGLSL::setColour(const KivWString& name, const uint8_t rgba[4]) {
   const GLint loc = customLocation(name);
   if (loc < 0) return false;
   glUniform4f(loc, rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f);
   return true;
 }
 
-bool ShaderGLSL::setMatrix2x3(const std::string& name, const float m[6]) {
+bool ShaderGLSL::setMatrix2x3(const KivWString& name, const float m[6]) {
   const GLint loc = customLocation(name);
   if (loc < 0) return false;
   const float m3[9] = {m[0], m[1], 0.0f, m[2], m[3], 0.0f, m[4], m[5], 1.0f};
@@ -191,7 +194,7 @@ bool ShaderGLSL::setMatrix2x3(const std::string& name, const float m[6]) {
   return true;
 }
 
-bool ShaderGLSL::setMatrix4(const std::string& name, const float m[16]) {
+bool ShaderGLSL::setMatrix4(const KivWString& name, const float m[16]) {
   const GLint loc = customLocation(name);
   if (loc < 0) return false;
   glUniformMatrix4fv(loc, 1, GL_FALSE, m);
@@ -232,7 +235,7 @@ void ShaderGLSL::enableVertexAttribs(uint32_t mask) {
 ShaderGLSL* buildShaderFromText(std::string_view text, const char* sourceId) {
   ShaderFileContents file;
   if (!parseShaderFile(text, sourceId, file)) return nullptr;
-  auto* shader = new ShaderGLSL(file.name, file.vertexSource, file.fragmentSource, file.attributes);
-  for (const auto& [glslName, semantic] : file.uniforms) shader->bindUniform(glslName, semantic);
+  auto* shader = new ShaderGLSL(KivWString(file.name), file.vertexSource, file.fragmentSource, file.attributes);
+  for (const auto& [glslName, semantic] : file.uniforms) shader->bindUniform(KivWString(glslName), KivWString(semantic));
   return shader;
 }

@@ -9,9 +9,10 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
 
+#include "KivMap.h"
+#include "KivWString.h"
 #include "Shader.h"
 #include "ShaderFile.h"
 
@@ -21,30 +22,30 @@ class ShaderGLSL : public Shader {
 
   // attributes: GLSL name -> semantic; entries whose semantic is ATTRIB_VERTEX,
   // ATTRIB_COLOUR1 or ATTRIB_UV1 name the GLSL attribute of slot 0, 1 or 2.
-  ShaderGLSL(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource,
+  ShaderGLSL(const KivWString& name, const std::string& vertexSource, const std::string& fragmentSource,
              const ShaderNameMap& attributes);
   ~ShaderGLSL() override;
   uint32_t getClassID() const override;
 
   void bind() override;
   void unbind() override;
-  bool setFloat(const std::string& name, float value) override;
-  bool setVec2(const std::string& name, float x, float y) override;
-  bool setVec3(const std::string& name, float x, float y, float z) override;
-  bool setMatrix2x3(const std::string& name, const float m[6]) override;
-  bool setMatrix4(const std::string& name, const float m[16]) override;
+  bool setFloat(const KivWString& name, float value) override;
+  bool setVec2(const KivWString& name, float x, float y) override;
+  bool setVec3(const KivWString& name, float x, float y, float z) override;
+  bool setMatrix2x3(const KivWString& name, const float m[6]) override;
+  bool setMatrix4(const KivWString& name, const float m[16]) override;
 
   // Uses the program, disables attribute arrays 0-2 (mask 0), sets
   // ENABLE_VERTEX_COLOUR 0, TX_SAMPLE_UNIT 0, ENABLE_TEXTURE 1, unit 0 active.
   virtual void resetState();
-  virtual const std::string& getName() const { return m_name; }
-  virtual bool setInt(const std::string& name, int32_t value);
-  virtual bool setBool(const std::string& name, bool value);
-  virtual bool setColour(const std::string& name, const uint8_t rgba[4]);
+  virtual const KivWString& getName() const { return m_name; }
+  virtual bool setInt(const KivWString& name, int32_t value);
+  virtual bool setBool(const KivWString& name, bool value);
+  virtual bool setColour(const KivWString& name, const uint8_t rgba[4]);
 
   // A built-in semantic gets that built-in's location; any other is recorded
   // as a custom uniform under glslName.
-  void bindUniform(const std::string& glslName, const std::string& semantic);
+  void bindUniform(const KivWString& glslName, const KivWString& semantic);
 
   // Built-in setters; each does nothing when the program lacks the uniform.
   // rgba: the colour's bytes R, G, B, A read as one little-endian value.
@@ -62,19 +63,19 @@ class ShaderGLSL : public Shader {
   void abandonProgram() { m_program = 0; }
 
   // Both answer 0 on failure.
-  static GLuint compileShader(GLenum type, const std::string& source, const std::string& shaderName);
+  static GLuint compileShader(GLenum type, const std::string& source, const KivWString& shaderName);
   static GLuint linkProgram(const std::string& vertexSource, const std::string& fragmentSource,
-                            char names[3][32], const std::string& shaderName);
+                            char names[3][32], const KivWString& shaderName);
   // -1 when semantic is not a built-in.
   static int builtinAttribSlot(const std::string& semantic);
   static int builtinUniformIndex(const std::string& semantic);
 
  private:
-  GLint customLocation(const std::string& name) const;
+  GLint customLocation(const KivWString& name) const;
 
-  std::string m_name;
+  KivWString m_name;
   GLuint m_program = 0;
-  std::map<std::string, GLint> m_custom;
+  KivMap<GLint, KivWString> m_custom;
   GLint m_builtin[BUILTIN_COUNT] = {-1, -1, -1, -1, -1};
   char m_attribNames[3][32] = {};
   uint32_t m_attribMask = 0;

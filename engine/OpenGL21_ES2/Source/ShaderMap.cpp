@@ -1,18 +1,17 @@
 #include "ShaderMap.h"
 
-#include <map>
-
 #include "GraphicsManager.h"
+#include "KivMap.h"
 #include "ShaderGLSL.h"
 
 namespace {
-std::map<std::string, ShaderGLSL*>* g_map = nullptr;
+KivMap<ShaderGLSL*, KivWString>* g_map = nullptr;
 }
 
 namespace ShaderMap {
 
 void create() {
-  if (!g_map) g_map = new std::map<std::string, ShaderGLSL*>;
+  if (!g_map) g_map = new KivMap<ShaderGLSL*, KivWString>;
 }
 
 void destroy() {
@@ -22,25 +21,25 @@ void destroy() {
 
 bool exists() { return g_map != nullptr; }
 
-ShaderGLSL* find(const std::string& name) {
+ShaderGLSL* find(const KivWString& name) {
   if (!g_map) return nullptr;
-  const auto it = g_map->find(name);
-  return it == g_map->end() ? nullptr : it->second;
+  const auto* node = g_map->find(name);
+  return node ? node->value : nullptr;
 }
 
 bool add(ShaderGLSL* shader) {
-  if (!g_map || !shader) return false;
-  return g_map->emplace(shader->getName(), shader).second;
+  if (!g_map || !shader || g_map->find(shader->getName())) return false;
+  return g_map->insert(shader, shader->getName()) != nullptr;
 }
 
 void remove(ShaderGLSL* shader) {
   if (!shader) return;
   if (GraphicsManager* gm = GraphicsManager::existingInstance()) gm->forgetShader(shader);
   if (!g_map) return;
-  const auto it = g_map->find(shader->getName());
-  if (it != g_map->end() && it->second == shader) g_map->erase(it);
+  auto* node = g_map->find(shader->getName());
+  if (node && node->value == shader) g_map->erase(node);
 }
 
-unsigned count() { return g_map ? unsigned(g_map->size()) : 0u; }
+unsigned count() { return g_map ? g_map->count() : 0u; }
 
 }  // namespace ShaderMap

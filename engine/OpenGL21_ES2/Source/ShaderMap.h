@@ -2,7 +2,7 @@
 // fill it (the first program of a name wins); the graphics manager picks its
 // current program from it. Main thread only.
 #pragma once
-#include <string>
+#include "KivWString.h"
 
 class ShaderGLSL;
 
@@ -13,7 +13,7 @@ void create();
 void destroy();
 bool exists();
 // Null when the name is not registered or the map does not exist.
-ShaderGLSL* find(const std::string& name);
+ShaderGLSL* find(const KivWString& name);
 // Registers shader under its name unless that name is taken; false when it
 // was not registered (taken, null shader, or no map).
 bool add(ShaderGLSL* shader);
