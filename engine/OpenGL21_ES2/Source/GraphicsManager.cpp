@@ -9,6 +9,7 @@
 #include "GxPostEffect.h"
 #include "GxPresenter.h"
 #include "GxRenderedTexture.h"
+#include "GxTexture.h"
 #include "KivAssert.h"
 #include "Memory.h"
 #include "PlatformClock.h"
@@ -246,12 +247,72 @@ void GraphicsManager::bindTexture(GxColourBuffer* texture, uint32_t unit) {
     glBindTexture(texture->getTarget(), texture->getTextureName());
     return;
   }
-  if (m_pCurrentTexture) setTextureEnabled(false);
+  // Always off: binding a shader switches texturing on without a current
+  // texture, and an untextured draw would then sample whatever unit 0 holds.
+  setTextureEnabled(false);
   m_pCurrentTexture = nullptr;
 }
 
-void GraphicsManager::setMVPMatrix(const float m[16]) {
-  if (m_pCurrentShader) m_pCurrentShader->setMVPMatrix(m);
+void GraphicsManager::setMVPMatrix(const Matrix3D& mvp) {
+  if (m_pCurrentShader) m_pCurrentShader->setMVPMatrix(mvp.m);
+}
+
+void GraphicsManager::setModelViewProjection(const Matrix2D& world, const Matrix3D& viewProjection, bool flipY) {
+  Matrix2D w = world;
+  if (flipY) w.scale(1.0f, -1.0f);
+  Matrix3D wide;
+  matrix2DToMatrix3D(w, wide);
+  Matrix3D mvp = viewProjection;
+  mvp *= wide;
+  setMVPMatrix(mvp);
+}
+
+void GraphicsManager::drawTexturedQuad(GxColourBuffer* texture, int16_t srcX, int16_t srcY, int16_t srcW,
+                                       int16_t srcH, int16_t dstX, int16_t dstY, int16_t dstW, int16_t dstH,
+                                       const Matrix2D* transform, uint8_t alpha, uint8_t red, uint8_t green,
+                                       uint8_t blue, uint32_t) {
+  KIV_ASSERT(texture, "Input texture is null");
+  if (!texture) return;
+  const auto* etc1 = dynamic_cast<const GxTextureETC1*>(texture);
+  const bool separateAlpha = etc1 && etc1->getFormat() == GxTextureETC1::kWithAlpha;
+  const auto* rgba = dynamic_cast<const GxTexture*>(texture);
+  const int32_t imageW = int32_t(rgba ? rgba->getImageWidth() : texture->getWidth());
+  const int32_t imageH = int32_t(rgba ? rgba->getImageHeight() : texture->getHeight());
+  const int32_t sw = srcW == -1 ? imageW - srcX : srcW;
+  const int32_t sh = srcH == -1 ? imageH - srcY : srcH;
+  const float dw = float(dstW < 0 ? sw : dstW), dh = float(dstH < 0 ? sh : dstH);
+  const Matrix2D identity;
+  const Matrix2D& m = transform ? *transform : identity;
+  const Vector2 corners[4] = {m.transformPoint({0, 0}), m.transformPoint({dw, 0}), m.transformPoint({dw, dh}),
+                              m.transformPoint({0, dh})};
+  const int32_t offX = rgba ? rgba->getImageOffsetX() : 0, offY = rgba ? rgba->getImageOffsetY() : 0;
+  const float sU = texture->getScaleS(), sV = texture->getScaleT();
+  const float s0 = sU * float(srcX - offX), s1 = sU * float(srcX - offX + sw);
+  const float t0 = sV * float(srcY - offY), t1 = sV * float(srcY - offY + sh);
+  DynaVertexBuffer* b = getDynaVertexBuffer(64);
+  if (!b) return;
+  auto* v = static_cast<float*>(b->data);
+  const float st[4][2] = {{s0, t0}, {s1, t0}, {s1, t1}, {s0, t1}};
+  for (int i = 0; i < 4; ++i) {
+    v[i * 4] = corners[i].x + float(dstX);
+    v[i * 4 + 1] = corners[i].y + float(dstY);
+    v[i * 4 + 2] = st[i][0];
+    v[i * 4 + 3] = st[i][1];
+  }
+  enableVertexAttribs(5);
+  glActiveTexture(GL_TEXTURE0);
+  bindTexture(texture, 0);
+  if (separateAlpha) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, etc1->getAlphaTextureName());
+    if (m_pCurrentShader) m_pCurrentShader->setInt("s_texture_a", 1);
+  }
+  setColour(uint32_t(red) | uint32_t(green) << 8 | uint32_t(blue) << 16 | uint32_t(alpha) << 24);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, v);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 16, v + 2);
+  const uint16_t* indices = quadIndicesFor(1);
+  if (indices) glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, indices);
+  if (separateAlpha) glActiveTexture(GL_TEXTURE0);
 }
 
 void GraphicsManager::setColour(uint32_t rgba8) {

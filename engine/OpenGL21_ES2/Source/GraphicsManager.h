@@ -13,6 +13,8 @@
 
 #include "KivObject.h"
 #include "KivWString.h"
+#include "Matrix2D.h"
+#include "Matrix3D.h"
 
 class GxColourBuffer;
 class GxLayer;
@@ -101,11 +103,22 @@ class GraphicsManager : public KivObject {
   void bindTexture(GxColourBuffer* texture, uint32_t unit);
   GxColourBuffer* getCurrentTexture() const { return m_pCurrentTexture; }
   void forgetCurrentTexture() { m_pCurrentTexture = nullptr; }
-  void setMVPMatrix(const float m[16]);
+  void setMVPMatrix(const Matrix3D& mvp);
+  // MVP = viewProjection * world widened to 4 by 4 (world * scale(1, -1)
+  // first with flipY).
+  void setModelViewProjection(const Matrix2D& world, const Matrix3D& viewProjection, bool flipY);
   void setColour(uint32_t rgba8);
   void enableVertexAttribs(uint32_t mask);
   void setTextureEnabled(bool enabled);
   void unbindMeshShader();
+
+  // Draws the source rectangle of texture (srcW / srcH -1: to the image's
+  // edge; negative dstW / dstH: the source size) as a quad from (0, 0) to
+  // (dstW, dstH) mapped by transform and moved by (dstX, dstY), tinted by the
+  // colour bytes. A null texture asserts "Input texture is null".
+  void drawTexturedQuad(GxColourBuffer* texture, int16_t srcX, int16_t srcY, int16_t srcW, int16_t srcH,
+                        int16_t dstX, int16_t dstY, int16_t dstW, int16_t dstH, const Matrix2D* transform,
+                        uint8_t alpha, uint8_t red, uint8_t green, uint8_t blue, uint32_t unused = 0);
 
   // Null when the allocation fails.
   DynaVertexBuffer* getDynaVertexBuffer(uint32_t size, uint32_t tag = 0);

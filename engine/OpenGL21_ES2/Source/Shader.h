@@ -4,6 +4,10 @@
 #pragma once
 #include "KivObject.h"
 #include "KivWString.h"
+#include "Matrix2D.h"
+#include "Matrix3D.h"
+#include "Vector2.h"
+#include "Vector3.h"
 
 class Shader : public KivObject {
  public:
@@ -11,10 +15,9 @@ class Shader : public KivObject {
   virtual void unbind() {}
   // Each answers true when the uniform exists and was set.
   virtual bool setFloat(const KivWString& name, float value) { return false; }
-  virtual bool setVec2(const KivWString& name, float x, float y) { return false; }
-  virtual bool setVec3(const KivWString& name, float x, float y, float z) { return false; }
-  // {a, b, c, d, tx, ty} of a 2 by 3 affine matrix, sent as a 3 by 3.
-  virtual bool setMatrix2x3(const KivWString& name, const float m[6]) { return false; }
-  // 16 floats, column-major.
-  virtual bool setMatrix4(const KivWString& name, const float m[16]) { return false; }
+  virtual bool setVec2(const KivWString& name, const Vector2& v) { return false; }
+  virtual bool setVec3(const KivWString& name, const Vector3& v) { return false; }
+  // Sent as the 3 by 3 {a, b, 0, c, d, 0, tx, ty, 1}.
+  virtual bool setMatrix2x3(const KivWString& name, const Matrix2D& m) { return false; }
+  virtual bool setMatrix4(const KivWString& name, const Matrix3D& m) { return false; }
 };

@@ -165,17 +165,17 @@ bool ShaderGLSL::setInt(const KivWString& name, int32_t value) {
 
 bool ShaderGLSL::setBool(const KivWString& name, bool value) { return setInt(name, value ? 1 : 0); }
 
-bool ShaderGLSL::setVec2(const KivWString& name, float x, float y) {
+bool ShaderGLSL::setVec2(const KivWString& name, const Vector2& v) {
   const GLint loc = customLocation(name);
   if (loc < 0) return false;
-  glUniform2f(loc, x, y);
+  glUniform2f(loc, v.x, v.y);
   return true;
 }
 
-bool ShaderGLSL::setVec3(const KivWString& name, float x, float y, float z) {
+bool ShaderGLSL::setVec3(const KivWString& name, const Vector3& v) {
   const GLint loc = customLocation(name);
   if (loc < 0) return false;
-  glUniform3f(loc, x, y, z);
+  glUniform3f(loc, v.x, v.y, v.z);
   return true;
 }
 
@@ -186,18 +186,19 @@ bool ShaderGLSL::setColour(const KivWString& name, const uint8_t rgba[4]) {
   return true;
 }
 
-bool ShaderGLSL::setMatrix2x3(const KivWString& name, const float m[6]) {
+bool ShaderGLSL::setMatrix2x3(const KivWString& name, const Matrix2D& matrix) {
   const GLint loc = customLocation(name);
   if (loc < 0) return false;
+  const float* m = matrix.m;
   const float m3[9] = {m[0], m[1], 0.0f, m[2], m[3], 0.0f, m[4], m[5], 1.0f};
   glUniformMatrix3fv(loc, 1, GL_FALSE, m3);
   return true;
 }
 
-bool ShaderGLSL::setMatrix4(const KivWString& name, const float m[16]) {
+bool ShaderGLSL::setMatrix4(const KivWString& name, const Matrix3D& m) {
   const GLint loc = customLocation(name);
   if (loc < 0) return false;
-  glUniformMatrix4fv(loc, 1, GL_FALSE, m);
+  glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
   return true;
 }
 

@@ -30,10 +30,10 @@ class ShaderGLSL : public Shader {
   void bind() override;
   void unbind() override;
   bool setFloat(const KivWString& name, float value) override;
-  bool setVec2(const KivWString& name, float x, float y) override;
-  bool setVec3(const KivWString& name, float x, float y, float z) override;
-  bool setMatrix2x3(const KivWString& name, const float m[6]) override;
-  bool setMatrix4(const KivWString& name, const float m[16]) override;
+  bool setVec2(const KivWString& name, const Vector2& v) override;
+  bool setVec3(const KivWString& name, const Vector3& v) override;
+  bool setMatrix2x3(const KivWString& name, const Matrix2D& m) override;
+  bool setMatrix4(const KivWString& name, const Matrix3D& m) override;
 
   // Uses the program, disables attribute arrays 0-2 (mask 0), sets
   // ENABLE_VERTEX_COLOUR 0, TX_SAMPLE_UNIT 0, ENABLE_TEXTURE 1, unit 0 active.

@@ -24,7 +24,7 @@ void setPixel(GxTexture& t, uint32_t x, uint32_t y, const Rgba& c) {
 void drawFullScreen(GxColourBuffer* t) {
   GraphicsManager* gm = GraphicsManager::getInstance();
   gm->setShader("Default");
-  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const Matrix3D identity;
   gm->setMVPMatrix(identity);
   gm->setColour(0xFFFFFFFF);
   gm->enableVertexAttribs(5);

@@ -61,19 +61,19 @@ TEST_F(ShaderGLSLTest, CustomAndBuiltinUniformsReachTheProgram) {
   EXPECT_FLOAT_EQ(c[2], 1.0f);
   EXPECT_FLOAT_EQ(c[3], 64 / 255.0f);
 
-  EXPECT_TRUE(s->setVec2("u_v2", 1.5f, -2.0f));
+  EXPECT_TRUE(s->setVec2("u_v2", Vector2(1.5f, -2.0f)));
   EXPECT_EQ(uniformValues(p, "u_v2", 2), (std::vector<float>{1.5f, -2.0f}));
-  EXPECT_TRUE(s->setVec3("u_v3", 1, 2, 3));
+  EXPECT_TRUE(s->setVec3("u_v3", Vector3(1, 2, 3)));
   EXPECT_EQ(uniformValues(p, "u_v3", 3), (std::vector<float>{1, 2, 3}));
-  const float m23[6] = {1, 2, 3, 4, 5, 6};
+  const Matrix2D m23(1, 2, 3, 4, 5, 6);
   EXPECT_TRUE(s->setMatrix2x3("u_m3", m23));
   EXPECT_EQ(uniformValues(p, "u_m3", 9), (std::vector<float>{1, 2, 0, 3, 4, 0, 5, 6, 1}));
-  float m4[16];
-  for (int i = 0; i < 16; ++i) m4[i] = float(i);
+  Matrix3D m4;
+  for (int i = 0; i < 16; ++i) m4.m[i] = float(i);
   EXPECT_TRUE(s->setMatrix4("u_m4", m4));
-  EXPECT_EQ(uniformValues(p, "u_m4", 16), std::vector<float>(m4, m4 + 16));
-  s->setMVPMatrix(m4);
-  EXPECT_EQ(uniformValues(p, "u_mvp", 16), std::vector<float>(m4, m4 + 16));
+  EXPECT_EQ(uniformValues(p, "u_m4", 16), std::vector<float>(m4.m, m4.m + 16));
+  s->setMVPMatrix(m4.m);
+  EXPECT_EQ(uniformValues(p, "u_mvp", 16), std::vector<float>(m4.m, m4.m + 16));
   const uint8_t rgba[4] = {255, 0, 51, 255};
   EXPECT_FALSE(s->setColour("u_colour", rgba));
   EXPECT_TRUE(GLTestContext::drainErrors().empty());

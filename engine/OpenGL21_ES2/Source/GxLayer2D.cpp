@@ -1,0 +1,128 @@
+#include "GxLayer2D.h"
+
+#include <GLES2/gl2.h>
+
+#include "GraphicsManager.h"
+#include "GxRenderedTexture.h"
+#include "KivAssert.h"
+#include "KivLog.h"
+#include "ShaderGLSL.h"
+
+GxLayer2D::GxLayer2D() : m_pCamera(new GxCamera3DData) {
+  setScreenCount(1);
+  clearActors();
+}
+
+GxLayer2D::~GxLayer2D() {
+  clearActors();
+  delete m_pCamera;
+}
+
+bool GxLayer2D::contains(GxActor2D* actor) const {
+  auto* node = m_actors.find(actor);
+  return node && node != m_actors.sentinel();
+}
+
+bool GxLayer2D::addActor(GxActor2D* actor) {
+  if (!actor || contains(actor)) return true;
+  if (actor->getLayer() && actor->getLayer() != this) {
+    KIV_ASSERT(false, "The GxActor2D already belongs to another GxLayer2D");
+    return true;
+  }
+  m_actors.pushBack(actor);
+  actor->setLayer(this);
+  return true;
+}
+
+bool GxLayer2D::removeActor(GxActor2D* actor) {
+  if (!m_actors.remove(actor)) return false;
+  actor->setLayer(nullptr);
+  return true;
+}
+
+void GxLayer2D::insertActor(GxActor2D* actor, GxActor2D* before) {
+  if (!actor) return;
+  removeActor(actor);
+  auto* node = before ? m_actors.find(before) : nullptr;
+  if (node && node != m_actors.sentinel())
+    m_actors.insertBefore(actor, node);
+  else
+    m_actors.pushBack(actor);
+  actor->setLayer(this);
+}
+
+void GxLayer2D::clearActors() {
+  for (GxActor2D* a : m_actors) a->setLayer(nullptr);
+  m_actors.clear();
+  GxCamera3D camera = getCamera();
+  camera.setOrtho(0, 0, 1024, 768, -1000, 1000);
+  camera.setViewport(0, 0, 1024, 768);
+}
+
+void GxLayer2D::update(float seconds) {
+  for (GxActor2D* a : m_actors) a->update(seconds);
+}
+
+void GxLayer2D::preRender(GraphicsManager*) {
+  const GxRenderedTexture* target = getRenderTarget();
+  if (!target) return;
+  const float w = float(target->getImageWidth()), h = float(target->getImageHeight());
+  GxCamera3D camera = getCamera();
+  camera.setOrtho(0, 0, w, h, -1000, 1000);
+  camera.setViewport(0, 0, w, h);
+}
+
+namespace {
+
+void applyBlendMode(uint8_t mode, bool intoTarget) {
+  switch (mode) {
+    case 0:
+      if (intoTarget)
+        glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA, GL_ONE, GL_ONE);
+      else
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case 1:
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
+      break;
+    case 3:
+      glBlendFunc(GL_DST_COLOR, GL_ZERO);
+      break;
+    case 4:
+      glBlendFuncSeparate(GL_ONE, GL_ONE, GL_DST_COLOR, GL_SRC_COLOR);
+      break;
+    case 5:
+      glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    default:  // 2 ("sub") and unknown modes keep the previous function
+      break;
+  }
+}
+
+}  // namespace
+
+void GxLayer2D::render(GxLayer2D* view) {
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  Matrix3D viewProjection;
+  GxLayer2D* cameraLayer = view ? view : this;
+  cameraLayer->m_pCamera->apply(cameraLayer, &viewProjection, nullptr);
+  const bool intoTarget = hasRenderTarget();
+  GraphicsManager* gm = GraphicsManager::getInstance();
+  auto drawOne = [&](GxActor2D* actor) {
+    if (!actor->isVisible()) return;
+    actor->bindShader();
+    applyBlendMode(actor->getBlendMode(), intoTarget);
+    if (ShaderGLSL* shader = gm->getCurrentShader()) shader->setInt("u_colorCombineMode", actor->getColorBlend());
+    actor->render(viewProjection);
+  };
+  if (intoTarget) {
+    for (auto* n = m_actors.back(); n != m_actors.sentinel(); n = n->prev) drawOne(n->value);
+  } else {
+    for (GxActor2D* a : m_actors) drawOne(a);
+  }
+  gm->setShader("Default");
+  const GLenum error = glGetError();
+  if (error != GL_NO_ERROR) KIV_LOG("OpenGL error 0x%04X in %s (%s:%d)", error, "GxLayer2D::render", __FILE__, 232);
+}
