@@ -504,6 +504,8 @@ void KivWString::serialize(Serializer& serializer) {
     return;
   }
   uint32_t bytes = count * static_cast<uint32_t>(sizeof(char16_t));
+  // A short stream then leaves zeros rather than stale memory.
+  if (!serializer.isWriting() && bytes) std::memset(m_pData, 0, bytes);
   serializer.bytes(&bytes, m_pData);
   if (serializer.isWriting()) return;
   if (count == 0 || m_pData[count - 1] != 0) {

@@ -87,17 +87,25 @@ inline unsigned codePointToUtf8(uint32_t c, char* out) {
 // returns the byte count (1 to 3); a surrogate on its own gives U+FFFD.
 unsigned utf16UnitToUtf8(unsigned unit, char* out);
 
+// The code point of the character starting at units[0] (`available` >= 1):
+// a surrogate pair gives its character, a lone surrogate U+FFFD; *consumed
+// is set to the units used (1 or 2).
+inline uint32_t utf16DecodeChar(const char16_t* units, size_t available, unsigned* consumed) {
+  const uint32_t u = units[0];
+  *consumed = 1;
+  if (!isSurrogate(u)) return u;
+  if (isHighSurrogate(u) && available >= 2 && isLowSurrogate(units[1])) {
+    *consumed = 2;
+    return 0x10000 + ((u - 0xD800) << 10) + (units[1] - 0xDC00u);
+  }
+  return kUnicodeReplacement;
+}
+
 // Encodes the character starting at units[0] (a pair when units[0..1] is one;
 // `available` >= 1 units readable) into out (4 bytes, no terminator); returns
 // the byte count and stores the units used (1 or 2) in *consumed.
 inline unsigned utf16CharToUtf8(const char16_t* units, size_t available, char* out, unsigned* consumed) {
-  const uint32_t u = units[0];
-  *consumed = 1;
-  if (isHighSurrogate(u) && available >= 2 && isLowSurrogate(units[1])) {
-    *consumed = 2;
-    return codePointToUtf8(0x10000 + ((u - 0xD800) << 10) + (units[1] - 0xDC00u), out);
-  }
-  return codePointToUtf8(u, out);
+  return codePointToUtf8(utf16DecodeChar(units, available, consumed), out);
 }
 
 // Bytes of the UTF-8 form of n units (0 units included, as 0 bytes).

@@ -437,5 +437,7 @@ void KivSerializableArray<T>::serialize(Serializer& serializer) {
   uint32_t count = 0;
   if (!serializeCount(serializer, &count) || count == 0) return;
   uint32_t bytes = static_cast<uint32_t>(count * sizeof(T));
+  // A short stream then leaves zeros rather than stale memory.
+  if (!serializer.isWriting()) std::memset(static_cast<void*>(this->m_pData), 0, bytes);
   serializer.bytes(&bytes, this->m_pData);
 }

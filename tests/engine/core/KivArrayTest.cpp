@@ -267,6 +267,15 @@ TEST(GInt32Array, StreamsCountThenLittleEndianElements) {
   EXPECT_EQ(b.count(), 0u);
 }
 
+TEST(GInt32Array, ShortStreamLeavesZeros) {
+  MemorySerializer in(std::vector<uint8_t>{3, 0, 0, 0, 7, 0, 0, 0});
+  GInt32Array a;
+  for (int v : {9, 9, 9}) a.add(v);
+  a.serialize(in);
+  EXPECT_TRUE(in.shortRead());
+  EXPECT_EQ(contents(a), (std::vector<int32_t>{7, 0, 0}));
+}
+
 TEST(GInt32Array, RefusesAnAbsurdCountFromADamagedStream) {
   MemorySerializer in(std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3, 4});
   GInt32Array a;

@@ -80,6 +80,25 @@ TEST(Utf8, StringConversions) {
   EXPECT_EQ(std::string(out, 3), "\xEF\xBF\xBD");
 }
 
+TEST(Utf8, Utf16DecodeChar) {
+  struct Case {
+    std::u16string units;
+    uint32_t codePoint;
+    unsigned consumed;
+  };
+  const Case cases[] = {{u"A", 'A', 1},
+                        {u"\u00e9x", 0xE9, 1},
+                        {u"\U0001F600", 0x1F600, 2},
+                        {std::u16string{0xD83D}, kUnicodeReplacement, 1},  // pair cut by the end
+                        {std::u16string{0xD83D, u'a'}, kUnicodeReplacement, 1},
+                        {std::u16string{0xDE00, 0xD83D}, kUnicodeReplacement, 1}};
+  for (const auto& c : cases) {
+    unsigned consumed = 0;
+    EXPECT_EQ(utf16DecodeChar(c.units.data(), c.units.size(), &consumed), c.codePoint);
+    EXPECT_EQ(consumed, c.consumed);
+  }
+}
+
 TEST(Utf8, LengthsMatchTheConversions) {
   const std::string samples[] = {"", "plain", "h\xc3\xa9llo", "\xF0\x9F\x98\x80x", "\xF0\x80\x80\x80",
                                  "\x80\xFF", "\xE2\x82", "\xF0\x9F\x98", "\xC3"};
