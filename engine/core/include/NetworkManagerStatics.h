@@ -1,0 +1,23 @@
+// The network manager's class-wide data: one held object, empty after
+// construction. Created only through its factory; the first one created is the
+// process-wide statics object until it is deleted. Main thread only.
+#pragma once
+
+#include "SmartPointer.h"
+#include "StaticData.h"
+
+class NetworkManagerStatics : public StaticData {
+ public:
+  NetworkManagerStatics();
+  ~NetworkManagerStatics() override;
+
+  uint32_t getClassID() const override;
+
+  // The process-wide statics object, or null.
+  static NetworkManagerStatics* instance();
+  // Deletes the process-wide statics object, if any, and clears the slot.
+  static void deleteInstance();
+
+ private:
+  SmartPointer m_held;
+};
