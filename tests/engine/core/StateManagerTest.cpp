@@ -200,4 +200,13 @@ TEST_F(StateManagerTest, ShutdownDeletesTheStackTopFirst) {
   EXPECT_EQ(StateManager::existingInstance(), nullptr);
 }
 
+TEST_F(StateManagerTest, ShutdownDeletesStatesOfAnUnfinishedDeletingPop) {
+  pushAndEnter("root");
+  pushAndEnter("dialog");
+  states()->popState(true);
+  take();
+  EventManager::getInstance()->removeTask(states());
+  EXPECT_EQ(take(), (Log{"root delete", "dialog delete"}));
+}
+
 }  // namespace
