@@ -219,6 +219,7 @@ TEST(KivArray, DeleteRangeAndDeleteAll) {
   EXPECT_EQ(deaths, 2);
   EXPECT_EQ(a.count(), 4u);
   EXPECT_EQ(assertMessageOf([&] { a.deleteRange(3, 2); }), "Out of bounds array access");
+  EXPECT_EQ(assertMessageOf([&] { a.deleteRange(1, 0xFFFFFFFFu); }), "Out of bounds array access");  // no wrap
   EXPECT_EQ(deaths, 2);
   a.deleteAll(false);
   EXPECT_EQ(deaths, 5);
