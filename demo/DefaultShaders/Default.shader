@@ -40,19 +40,16 @@ uniform int u_colorCombineMode;
 uniform sampler2D s_texture;
 varying vec4 v_colour;
 varying vec2 v_texCoord;
-vec4 combine(vec4 texel, vec4 colour)
-{
-    if (u_colorCombineMode == 1) return vec4(clamp(texel.rgb + colour.rgb, 0.0, 1.0), texel.a * colour.a);
-    if (u_colorCombineMode == 2) return vec4(colour.rgb, texel.a * colour.a);
-    return texel * colour;
-}
+// Without branches: the software rasteriser runs both sides of every branch.
+// Combine modes: 0 the texture tinted by the colour, 1 the colour added to
+// the texture, 2 the colour replacing the texture's colour (alpha kept).
 void main()
 {
-    vec4 colour = u_colour;
-    if (u_enableVertexColour != 0) colour *= v_colour;
-    if (u_enableTexture != 0)
-        gl_FragColor = combine(texture2D(s_texture, v_texCoord), colour);
-    else
-        gl_FragColor = colour;
+    vec4 colour = u_colour * mix(vec4(1.0), v_colour, float(u_enableVertexColour));
+    vec4 texel = texture2D(s_texture, v_texCoord);
+    float mode = float(u_colorCombineMode);
+    vec3 rgb = mix(texel.rgb * colour.rgb, clamp(texel.rgb + colour.rgb, 0.0, 1.0), step(0.5, mode));
+    rgb = mix(rgb, colour.rgb, step(1.5, mode));
+    gl_FragColor = mix(colour, vec4(rgb, texel.a * colour.a), float(u_enableTexture));
 }
 #endfrag
