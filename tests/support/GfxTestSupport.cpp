@@ -3,7 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "EventManager.h"
 #include "GraphicsManager.h"
+#include "Kernel.h"
 #include "ShaderGLSL.h"
 #include "ShaderMap.h"
 
@@ -40,6 +42,8 @@ void GfxTest::TearDown() {
   }
   g_testShaders.clear();
   ShaderMap::destroy();
+  Kernel::deleteInstance();
+  EventManager::deleteInstance();
   GLTest::TearDown();
 }
 

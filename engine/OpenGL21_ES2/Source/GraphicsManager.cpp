@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "ClassHash.h"
+#include "EventManager.h"
+#include "Kernel.h"
 #include "GxColourBuffer.h"
 #include "GxLayer.h"
 #include "GxPostEffect.h"
@@ -22,6 +24,8 @@ GraphicsManager* g_instance = nullptr;
 void assertScreenHook(const char* message, const char* file, int line) {
   if (g_instance) g_instance->drawAssertionScreen(message, nullptr, file, line);
 }
+
+Task* lastTaskHook() { return g_instance; }
 }  // namespace
 
 // Pool buffers ----------------------------------------------------------
@@ -45,13 +49,21 @@ GraphicsManager* GraphicsManager::getInstance() {
 GraphicsManager* GraphicsManager::existingInstance() { return g_instance; }
 
 void GraphicsManager::destroyInstance() {
-  delete g_instance;
-  g_instance = nullptr;
+  GraphicsManager* gm = g_instance;
+  if (!gm) return;
+  EventManager* events = EventManager::existingInstance();
+  if (events && events->hasTask(gm)) {
+    events->removeTask(gm);  // the list's reference was the last one
+    return;
+  }
+  delete gm;
 }
 
 GraphicsManager::GraphicsManager() {
   // OpenJPEG keeps no format registry, so there is nothing to register here.
   m_lastFrameStamp = Platform::timeMs();
+  EventManager::getInstance()->addTask(this);
+  Kernel::setLastTaskHook(&lastTaskHook);
   AssertScreenHooks hooks = getAssertScreenHooks();
   hooks.drawAssertionScreen = &assertScreenHook;
   setAssertScreenHooks(hooks);
@@ -66,13 +78,18 @@ GraphicsManager::~GraphicsManager() {
   m_inUseList.clear();
   m_pQuadIndices = nullptr;
   if (g_instance == this) g_instance = nullptr;
+  AssertScreenHooks hooks = getAssertScreenHooks();
+  if (hooks.drawAssertionScreen == &assertScreenHook) {
+    hooks.drawAssertionScreen = nullptr;
+    setAssertScreenHooks(hooks);
+  }
 }
 
 uint32_t GraphicsManager::getClassID() const { return classNameHash("GraphicsManager"); }
 
 // The frame -------------------------------------------------------------
 
-void GraphicsManager::update(uint32_t dt) {
+void GraphicsManager::update(unsigned int dt) {
   SetHeap heap(Memory::HEAP_GENERAL);
   renderFrame(dt);
 }

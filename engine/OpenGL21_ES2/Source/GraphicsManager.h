@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "KivObject.h"
+#include "Manager.h"
 #include "KivWString.h"
 #include "Matrix2D.h"
 #include "Matrix3D.h"
@@ -34,7 +34,7 @@ struct GxGlyphBatch {
   void flush();
 };
 
-class GraphicsManager : public KivObject {
+class GraphicsManager : public Manager {
  public:
   // Client memory valid until the second frame start after it was handed
   // out, unless the caller holds a reference.
@@ -49,18 +49,20 @@ class GraphicsManager : public KivObject {
 
   static constexpr int32_t kMaxQuads = 16384;  // the u16 index range
 
-  // Creates the manager on first use (General heap).
+  // Creates the manager on first use (General heap); it joins the event
+  // manager's task list and asks the kernel to keep it last.
   static GraphicsManager* getInstance();
-  // Null before the first getInstance and after destroyInstance.
+  // Null before the first getInstance and after destruction.
   static GraphicsManager* existingInstance();
-  // Deletes the manager (the event manager does this at shut-down).
+  // Takes the manager off the task list, which deletes it (the event
+  // manager's own deletion does the same at shut-down).
   static void destroyInstance();
 
   uint32_t getClassID() const override;
-  const char* getClassName() const { return "GraphicsManager"; }
+  const char* getClassName() const override { return "GraphicsManager"; }
 
   // Renders one frame under the General heap (dt in milliseconds).
-  void update(uint32_t dt);
+  void update(unsigned int dt) override;
   void renderFrame(uint32_t dt);
   // Renders a frame at once when a shader is registered and more than 66 ms
   // passed since the last frame (the step is the time passed).

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "EventManager.h"
 #include "FakeClock.h"
+#include "Kernel.h"
 #include "GfxTestSupport.h"
 #include "GxLayer.h"
 #include "GxPostEffect.h"
@@ -289,4 +291,19 @@ TEST_F(GraphicsManagerTest, TheAssertionScreenIsPlainBlueAndStopsFrames) {
     gm()->update(16);  // while an assertion is shown no frame is drawn
     EXPECT_EQ(gl.swapCount(), 1);
   }
+}
+
+TEST_F(GraphicsManagerTest, IsTheKernelsLastTaskAndDrawsInItsFrame) {
+  EventManager* events = EventManager::getInstance();
+  GraphicsManager* manager = gm();
+  EXPECT_TRUE(events->hasTask(manager));
+  EXPECT_EQ(Kernel::lastTask(), manager);
+  EXPECT_EQ(manager->getRefCount(), 1);  // held by the task list alone
+  Kernel::getInstance()->update(16);
+  EXPECT_EQ(gl.swapCount(), 1);
+  GraphicsManager::destroyInstance();
+  EXPECT_EQ(GraphicsManager::existingInstance(), nullptr);
+  EXPECT_FALSE(events->hasTask(manager));
+  EXPECT_EQ(Kernel::lastTask(), nullptr);
+  EXPECT_EQ(getAssertScreenHooks().drawAssertionScreen, nullptr);
 }
