@@ -49,6 +49,9 @@ int offsetBits(uint32_t position) { return position <= 1 ? 0 : 32 - __builtin_cl
 constexpr uint32_t kHashBits = 15;
 constexpr int kChainDepth = 32;
 constexpr uint32_t kMinMatch = 3;
+// Bits a match must save over its literals: short matches that barely pay
+// cost the decoder more time than they save in size.
+constexpr int kMinSaving = 16;
 
 uint32_t hash3(const uint8_t* p) {
   return ((uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]) * 2654435761u) >> (32 - kHashBits);
@@ -95,7 +98,7 @@ std::vector<uint8_t> encodeBlock(const uint8_t* data, uint32_t size) {
     }
     // A match must cost fewer bits than the literals it replaces.
     const bool useMatch = bestLength >= kMinMatch &&
-                          1 + gammaBits(bestLength - 2) + offsetBits(at) < int(8 * bestLength);
+                          1 + gammaBits(bestLength - 2) + offsetBits(at) + kMinSaving <= int(8 * bestLength);
     if (!useMatch) {
       insert(at);
       ++at;

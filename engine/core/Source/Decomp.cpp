@@ -4,6 +4,11 @@
 
 #include "KivLog.h"
 
+// Inlined into one function so that the decoder's state stays in registers:
+// it is a local whose address never escapes, where output stores through a
+// byte pointer could otherwise alias every field.
+#define KIV_DECODE_INLINE inline __attribute__((always_inline))
+
 // The decoding loop, shared by the virtual source road and the memory block.
 // It runs on local copies of the decoder state: output stores through a byte
 // pointer would otherwise force every field to be reloaded after each byte.
@@ -33,7 +38,7 @@ struct BlockDecoder {
     decoder.m_corrupt = corrupt || source.ranDry();
   }
 
-  uint32_t bit() {
+  KIV_DECODE_INLINE uint32_t bit() {
     if (bitsLeft == 0) {
       flags = source.byte();
       bitsLeft = 8;
@@ -43,7 +48,11 @@ struct BlockDecoder {
     return (flags >> 8) & 1;
   }
 
-  uint32_t gamma() {
+  KIV_DECODE_INLINE uint32_t gamma() {
+    if constexpr (Source::kCanPeek) {
+      uint32_t value;
+      if (gammaFromWindow(value)) return value;
+    }
     uint32_t value = 1;
     while (bit()) {
       value = 2 * value + bit();
@@ -55,16 +64,64 @@ struct BlockDecoder {
     return value;
   }
 
-  uint32_t offset() {
+  // A gamma code read from a window of the flag bits left and the stream
+  // bytes after them (no literal byte can come inside a code): its markers
+  // sit at the even bit positions, the first 0 marker ends it. False when the
+  // window does not hold the whole code; the bit-by-bit road then reads it.
+  KIV_DECODE_INLINE bool gammaFromWindow(uint32_t& value) {
+    const uint8_t* at = source.at;
+    const uint32_t available = uint32_t(source.end - at);
+    uint64_t window = bitsLeft ? ((flags & 0xFF) >> (8 - bitsLeft)) : 0;
+    uint32_t total = bitsLeft;
+    const uint32_t extra = available < 4 ? available : 4;
+    for (uint32_t i = 0; i < extra; ++i) window = (window << 8) | at[i];
+    total += 8 * extra;
+    if (total == 0) return false;
+    window <<= 64 - total;
+    const uint64_t valid = ~uint64_t(0) << (64 - total);
+    const uint64_t endMarkers = ~window & valid & 0xAAAAAAAAAAAAAAAAull;
+    if (!endMarkers) return false;
+    const uint32_t dataBits = uint32_t(__builtin_clzll(endMarkers)) / 2;
+    uint32_t v = 1;
+    for (uint32_t i = 0; i < dataBits; ++i) v = 2 * v + uint32_t((window >> (62 - 2 * i)) & 1);
+    const uint32_t used = 2 * dataBits + 1;
+    if (used <= bitsLeft) {
+      flags <<= used;
+      bitsLeft -= used;
+    } else {
+      const uint32_t rest = used - bitsLeft;
+      const uint32_t bytes = (rest + 7) / 8;
+      const uint32_t inLast = rest - 8 * (bytes - 1);
+      flags = uint32_t(at[bytes - 1]) << inLast;
+      bitsLeft = 8 - inLast;
+      source.at = at + bytes;
+    }
+    if (v > size) corrupt = true;
+    value = v;
+    return true;
+  }
+
+  // No literal byte can come between the bits of one value, so a position is
+  // taken a flag byte at a time rather than bit by bit.
+  KIV_DECODE_INLINE uint32_t offset() {
     if (position <= 1) return 0;
-    const uint32_t m = position - 1;
-    int bits = 32 - __builtin_clz(m);
+    uint32_t bits = 32 - uint32_t(__builtin_clz(position - 1));
     uint32_t value = 0;
-    while (bits--) value = (value << 1) | bit();
+    while (bits) {
+      if (bitsLeft == 0) {
+        flags = source.byte();
+        bitsLeft = 8;
+      }
+      const uint32_t take = bits < bitsLeft ? bits : bitsLeft;
+      value = (value << take) | (((flags & 0xFF) >> (8 - take)) & ((1u << take) - 1));
+      flags <<= take;
+      bitsLeft -= take;
+      bits -= take;
+    }
     return value;
   }
 
-  void run() {
+  KIV_DECODE_INLINE void run() {
     while (position < size && !corrupt && !source.ranDry()) {
       if (bit()) {
         const uint32_t length = gamma() + 2;
@@ -82,15 +139,29 @@ struct BlockDecoder {
           corrupt = true;
           break;
         }
+        if constexpr (Source::kCanPeek) {
+          // Short runs, the common case, as one fixed 16-byte copy while both
+          // sides have room (the bytes past the run are rewritten later).
+          if (count <= 16 && size - position >= 16 && source.end - source.at >= 16) {
+            std::memcpy(output + position, source.at, 16);
+            source.at += count;
+            position += count;
+            continue;
+          }
+        }
         position += source.bytes(output + position, count);
       }
     }
   }
 
-  void copyMatch(uint32_t from, uint32_t length) {
+  KIV_DECODE_INLINE void copyMatch(uint32_t from, uint32_t length) {
     uint8_t* to = output + position;
     const uint8_t* start = output + from;
     uint32_t span = position - from;
+    if (span >= 16 && length <= 16 && size - position >= 16) {
+      std::memcpy(to, start, 16);
+      return;
+    }
     if (span == 1) {
       std::memset(to, *start, length);
       return;
@@ -111,6 +182,9 @@ namespace {
 
 // Reads through the decoder's virtual operations.
 struct VirtualSource {
+  static constexpr bool kCanPeek = false;
+  const uint8_t* at = nullptr;
+  const uint8_t* end = nullptr;
   Decomp& decoder;
   bool dry = false;
   uint8_t byte() { return decoder.readByte(); }
@@ -126,6 +200,7 @@ struct VirtualSource {
 
 // Reads the memory block directly.
 struct MemorySource {
+  static constexpr bool kCanPeek = true;
   const uint8_t* at;
   const uint8_t* end;
   bool dry = false;
@@ -169,7 +244,7 @@ void Decomp::setOutput(uint8_t* output, uint32_t outputSize) {
 }
 
 uint8_t* Decomp::decompress() {
-  VirtualSource source{*this};
+  VirtualSource source{nullptr, nullptr, *this};
   BlockDecoder<VirtualSource> decoder(*this, source);
   decoder.run();
   decoder.store(*this);
@@ -177,7 +252,7 @@ uint8_t* Decomp::decompress() {
 }
 
 uint32_t Decomp::readGamma() {
-  VirtualSource source{*this};
+  VirtualSource source{nullptr, nullptr, *this};
   BlockDecoder<VirtualSource> decoder(*this, source);
   const uint32_t value = decoder.gamma();
   decoder.store(*this);
@@ -185,7 +260,7 @@ uint32_t Decomp::readGamma() {
 }
 
 uint32_t Decomp::readOffset() {
-  VirtualSource source{*this};
+  VirtualSource source{nullptr, nullptr, *this};
   BlockDecoder<VirtualSource> decoder(*this, source);
   const uint32_t value = decoder.offset();
   decoder.store(*this);

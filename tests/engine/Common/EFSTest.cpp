@@ -12,6 +12,7 @@
 #include "IODir.h"
 #include "IOFile.h"
 #include "IOFileImplementation.h"
+#include "LoadedText.h"
 #include "LogCapture.h"
 #include "Memory.h"
 #include "TempFolder.h"
@@ -45,16 +46,6 @@ class EFSTest : public ::testing::Test {
     return EFS::mount(KivWString(data.write(name, archive).c_str()));
   }
 
-  // The whole file through loadFile; "<null>" when absent.
-  static std::string load(const std::string& name) {
-    uint32_t size = 0;
-    void* buffer = IOFile::loadFile(KivWString(name.c_str()), size);
-    if (!buffer) return "<null>";
-    std::string out(static_cast<char*>(buffer), size);
-    Memory::free(buffer);
-    return out;
-  }
-
   std::vector<std::string> listOf(const std::string& folder, uint32_t flags, bool recursive) {
     IODir dir;
     dir.open(KivWString(folder.c_str()));
@@ -75,23 +66,23 @@ TEST_F(EFSTest, NameVariantsReachOneEntry) {
   for (const std::string& name : {std::string("Gfx/Title.PNG"), std::string("gfx/title.png"),
                                    std::string("GFX\\TITLE.png"), std::string("/Gfx/Title.PNG"),
                                    std::string("\\Gfx\\Title.PNG"), data.path() + "/Gfx/Title.PNG"}) {
-    EXPECT_EQ(load(name), "title") << name;
+    EXPECT_EQ(loadedText(name), "title") << name;
     IOFile f;
     ASSERT_TRUE(f.open(KivWString(name.c_str()), 0)) << name;
     char buffer[8];
     EXPECT_EQ(f.read(8, buffer), 5u);
   }
-  EXPECT_EQ(load("Gfx/Title.png.bak"), "<null>");
-  EXPECT_EQ(load("README"), "r");
+  EXPECT_EQ(loadedText("Gfx/Title.png.bak"), "<null>");
+  EXPECT_EQ(loadedText("README"), "r");
 }
 
 TEST_F(EFSTest, AnEntryWithOffsetZeroIsAbsentAndTheNativeFileIsUsed) {
   EfsPacker::File gone = file("a.txt", "archived");
   gone.zeroOffset = true;
   ASSERT_TRUE(mount(packed({gone, file("b.txt", "b")})));
-  EXPECT_EQ(load("a.txt"), "<null>");
+  EXPECT_EQ(loadedText("a.txt"), "<null>");
   data.write("a.txt", "native");
-  EXPECT_EQ(load("a.txt"), "native");
+  EXPECT_EQ(loadedText("a.txt"), "native");
   IOFile f;
   ASSERT_TRUE(f.open(KivWString("a.txt"), 0));
   char buffer[16];
@@ -158,7 +149,7 @@ TEST_F(EFSTest, ListingsSkipDotNamesAndRecurseInRecordOrder) {
             (std::vector<std::string>{root + "/a.txt", root + "/b.txt", root + "/Sub/c.txt"}));
   EXPECT_EQ(listOf("", IODIR_LIST_FILES | IODIR_LIST_FOLDERS, false), (std::vector<std::string>{"/Pkg", "/top.txt"}));
   // Every listed name loads.
-  for (const std::string& name : listOf(root, IODIR_LIST_FILES, true)) EXPECT_NE(load(name), "<null>") << name;
+  for (const std::string& name : listOf(root, IODIR_LIST_FILES, true)) EXPECT_NE(loadedText(name), "<null>") << name;
 }
 
 TEST_F(EFSTest, WritingModesNeverReachTheArchive) {
@@ -172,7 +163,7 @@ TEST_F(EFSTest, WritingModesNeverReachTheArchive) {
   EXPECT_EQ(f.write(3, "new"), 3u);
   f.close();
   EXPECT_EQ(data.read("a.txt"), "new");
-  EXPECT_EQ(load("a.txt"), "archived");
+  EXPECT_EQ(loadedText("a.txt"), "archived");
   // Renaming an archived name does nothing.
   IOFile::renameFile(KivWString("a.txt"), KivWString((data / "b.txt").c_str()));
   EXPECT_EQ(data.read("a.txt"), "new");
@@ -184,16 +175,16 @@ TEST_F(EFSTest, TheFirstMountWins) {
   second.salt[0] ^= 0xFF;
   ASSERT_TRUE(mount(packed({file("same.txt", "first")}), "one.efs"));
   ASSERT_TRUE(mount(packed({file("same.txt", "second"), file("only2.txt", "two")}, second), "two.efs"));
-  EXPECT_EQ(load("same.txt"), "first");
-  EXPECT_EQ(load("only2.txt"), "two");
+  EXPECT_EQ(loadedText("same.txt"), "first");
+  EXPECT_EQ(loadedText("only2.txt"), "two");
 }
 
 TEST_F(EFSTest, AWrongKeyMountsButEveryLookupMisses) {
   EfsPacker::Options wrong;
   wrong.passphrase = "NOTTHEPHRASE!";
   ASSERT_TRUE(mount(packed({file("a.txt", "a"), file("b/c.txt", "c")}, wrong)));
-  EXPECT_EQ(load("a.txt"), "<null>");
-  EXPECT_EQ(load("b/c.txt"), "<null>");
+  EXPECT_EQ(loadedText("a.txt"), "<null>");
+  EXPECT_EQ(loadedText("b/c.txt"), "<null>");
   IODir dir;
   dir.open(KivWString("b"));
   EXPECT_FALSE(dir.isOpen());
@@ -236,9 +227,9 @@ TEST_F(EFSTest, BrokenHeadersAreRefused) {
     EXPECT_FALSE(EFS::mount(KivWString(path.c_str()))) << c.name;
     EXPECT_TRUE(log.contains("Error: The archive \"" + path + "\" is damaged.")) << c.name;
   }
-  EXPECT_EQ(load("a.txt"), "<null>");
+  EXPECT_EQ(loadedText("a.txt"), "<null>");
   ASSERT_TRUE(mount(good));
-  EXPECT_EQ(load("a.txt"), "aaaa");
+  EXPECT_EQ(loadedText("a.txt"), "aaaa");
   EXPECT_EQ(readLittle(good, countAt), 3u);  // two files and the root listing
 }
 
@@ -246,8 +237,8 @@ TEST_F(EFSTest, EntriesPastTheEndAreAbsent) {
   EfsPacker::File huge = file("huge.bin", "abc");
   huge.extraSize = 1000;
   ASSERT_TRUE(mount(packed({huge, file("ok.bin", "ok")})));
-  EXPECT_EQ(load("huge.bin"), "<null>");
-  EXPECT_EQ(load("ok.bin"), "ok");
+  EXPECT_EQ(loadedText("huge.bin"), "<null>");
+  EXPECT_EQ(loadedText("ok.bin"), "ok");
 }
 
 TEST_F(EFSTest, DamagedListingsAreReadSafely) {
