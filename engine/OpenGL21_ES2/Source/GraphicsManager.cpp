@@ -21,10 +21,6 @@
 namespace {
 GraphicsManager* g_instance = nullptr;
 
-void assertScreenHook(const char* message, const char* file, int line) {
-  if (g_instance) g_instance->drawAssertionScreen(message, nullptr, file, line);
-}
-
 Task* lastTaskHook() { return g_instance; }
 }  // namespace
 
@@ -65,7 +61,7 @@ GraphicsManager::GraphicsManager() {
   EventManager::getInstance()->addTask(this);
   Kernel::setLastTaskHook(&lastTaskHook);
   AssertScreenHooks hooks = getAssertScreenHooks();
-  hooks.drawAssertionScreen = &assertScreenHook;
+  hooks.drawAssertionScreen = &GraphicsManager::assertionScreenHook;
   setAssertScreenHooks(hooks);
 }
 
@@ -79,7 +75,7 @@ GraphicsManager::~GraphicsManager() {
   m_pQuadIndices = nullptr;
   if (g_instance == this) g_instance = nullptr;
   AssertScreenHooks hooks = getAssertScreenHooks();
-  if (hooks.drawAssertionScreen == &assertScreenHook) {
+  if (hooks.drawAssertionScreen == &GraphicsManager::assertionScreenHook) {
     hooks.drawAssertionScreen = nullptr;
     setAssertScreenHooks(hooks);
   }
@@ -124,7 +120,7 @@ void GraphicsManager::renderFrame(uint32_t dt) {
   glUseProgram(0);
   m_lastFrameStamp = Platform::timeMs();
   AssertScreenHooks hooks = getAssertScreenHooks();
-  hooks.drawAssertionScreen = &assertScreenHook;
+  hooks.drawAssertionScreen = &GraphicsManager::assertionScreenHook;
   setAssertScreenHooks(hooks);
 }
 
@@ -150,6 +146,10 @@ void GraphicsManager::drawAssertionScreen(const char*, const char*, const char*,
   glClearDepthf(1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   presenter().swapBuffers();
+}
+
+void GraphicsManager::assertionScreenHook(const char* message, const char* file, int line) {
+  if (g_instance) g_instance->drawAssertionScreen(message, nullptr, file, line);
 }
 
 void GraphicsManager::setClearColor(const uint8_t rgba[4]) { std::memcpy(m_clearColour, rgba, 4); }

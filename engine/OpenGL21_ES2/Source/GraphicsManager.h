@@ -71,6 +71,10 @@ class GraphicsManager : public Manager {
   // The plain blue screen under an assertion failure, presented at once.
   void drawAssertionScreen(const char* message, const char* extra, const char* file, int line);
 
+  // The assertion screen for the assertion hooks and the shell's table:
+  // drawAssertionScreen on the manager when there is one.
+  static void assertionScreenHook(const char* message, const char* file, int line);
+
   void setClearColor(const uint8_t rgba[4]);
   void setWindowWidth(uint32_t w) { m_windowWidth = w; }
   void setWindowHeight(uint32_t h) { m_windowHeight = h; }

@@ -8,6 +8,13 @@ GxRenderedTexture* g_head = nullptr;
 
 GxRenderedTexture* GxRenderedTexture::listHead() { return g_head; }
 
+void GxRenderedTexture::recreateAll() {
+  for (GxRenderedTexture* t = g_head; t; t = t->m_pNext) {
+    t->createTexture();
+    t->createFramebuffer();
+  }
+}
+
 GxRenderedTexture::GxRenderedTexture(uint32_t width, uint32_t height) : GxTexture(width, height, false, false, false) {
   m_pNext = g_head;
   if (g_head) g_head->m_pPrev = this;

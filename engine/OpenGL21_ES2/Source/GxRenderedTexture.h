@@ -23,6 +23,9 @@ class GxRenderedTexture : public GxTexture {
   GLuint getFramebuffer() const { return m_fbo; }
 
   static GxRenderedTexture* listHead();
+  // After a new GL context: every live target gets a new texture and
+  // framebuffer (the old names died with the old context).
+  static void recreateAll();
   GxRenderedTexture* nextInList() const { return m_pNext; }
 
  private:

@@ -3,6 +3,7 @@
 #include "GxLayer2D.h"
 
 #include <array>
+#include <cstring>
 
 #include "GfxTestSupport.h"
 #include "GraphicsManager.h"
@@ -60,7 +61,8 @@ class QuadActor : public GxActor2D {
     getWorldMatrix(world);
     GraphicsManager* gm = GraphicsManager::getInstance();
     gm->setMVPMatrix(viewProjection);
-    gm->drawTexturedQuad(m_texture, m_srcX, 0, m_srcW, -1, 0, 0, -1, -1, &world, 255, 255, 255, 255);
+    const uint8_t* c = getColor();
+    gm->drawTexturedQuad(m_texture, m_srcX, 0, m_srcW, -1, 0, 0, -1, -1, &world, c[3], c[0], c[1], c[2]);
   }
 
  private:
@@ -253,4 +255,55 @@ TEST_F(GxLayer2DTest, GlErrorsAreLoggedAndTheShaderGoesBackToDefault) {
   EXPECT_TRUE(log.containsFragment("OpenGL error 0x0500 in GxLayer2D::render ("));
   EXPECT_TRUE(log.containsFragment("GxLayer2D.cpp:232)"));
   EXPECT_EQ(GraphicsManager::getInstance()->getCurrentShader()->getName(), KivWString("Default"));
+}
+
+TEST_F(GxLayer2DTest, Etc1WithAlphaDrawsThroughItsAlphaPlane) {
+  // Every block (134, 68, 2) opaque; the alpha plane's left half 0, right 255.
+  GxTextureETC1 t(GxTextureETC1::kWithAlpha, 8, 8, false, true);
+  for (uint32_t i = 0; i < t.getDataSize(); i += 8) {
+    const uint8_t block[8] = {0x80, 0x40, 0x00, 0x02, 0, 0, 0, 0};
+    std::memcpy(t.getPixels() + i, block, 8);
+  }
+  for (uint32_t y = 0; y < 4; ++y)
+    for (uint32_t x = 0; x < 4; ++x) t.getAlphaPlane()[y * 4 + x] = x < 2 ? 0 : 255;
+  t.upload();
+  GLTestContext::clear({0, 0, 255, 255});
+  GxLayer2D layer;
+  QuadActor quad(&t, 0, -1);
+  quad.setScale({32, 32});  // 8 by 8 texels to 256 by 256 pixels
+  layer.addActor(&quad);
+  GraphicsManager::getInstance()->setShader("ETC1A_Default");
+  quad.setShaderName("ETC1A_Default");
+  layer.render();
+  EXPECT_TRUE(rgbaNear(gl.pixel(200, 128), {134, 68, 2, 255}, 1));
+  EXPECT_EQ(gl.pixel(20, 128), (Rgba{0, 0, 255, 255}));
+  GLint active = 0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+  EXPECT_EQ(active, GL_TEXTURE0);
+  EXPECT_TRUE(GLTestContext::drainErrors().empty());
+}
+
+TEST_F(GxLayer2DTest, ColourCombineModesOfTheDefaultShader) {
+  GxTexture t(4, 4, false, true);
+  const uint8_t grey[4] = {100, 100, 100, 255};
+  t.fill(grey);
+  t.upload();
+  struct Case {
+    uint8_t mode;
+    Rgba expected;
+  };
+  // Actor colour (200, 50, 0): 0 tints, 1 adds, 2 replaces the colour.
+  const Case cases[] = {{0, {78, 20, 0, 255}}, {1, {255, 150, 100, 255}}, {2, {200, 50, 0, 255}}};
+  for (const Case& c : cases) {
+    GLTestContext::clear({0, 0, 0, 255});
+    GxLayer2D layer;
+    QuadActor quad(&t, 0, -1);
+    quad.setScale({16, 16});
+    const uint8_t colour[4] = {200, 50, 0, 255};
+    quad.setColor(colour);
+    quad.setColorBlend(c.mode);
+    layer.addActor(&quad);
+    layer.render();
+    EXPECT_TRUE(rgbaNear(gl.pixel(32, 32), c.expected, 1)) << int(c.mode);
+  }
 }

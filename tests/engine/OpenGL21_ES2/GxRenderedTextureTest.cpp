@@ -105,3 +105,19 @@ TEST_F(GxRenderedTextureTest, DrawWithoutATargetKeepsTheShader) {
   effect.draw(&target);
   EXPECT_EQ(GraphicsManager::getInstance()->getCurrentShader()->getName(), "Blotch");
 }
+
+TEST_F(GxRenderedTextureTest, EveryTargetWorksAgainAfterANewContext) {
+  GxRenderedTexture a(32, 32), b(300, 200);
+  gl.destroy();
+  ASSERT_TRUE(gl.create());
+  GxRenderedTexture::recreateAll();
+  for (GxRenderedTexture* t : {&a, &b}) {
+    t->bind();
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    GLTestContext::clear({1, 2, 3, 4});
+    t->unbind();
+    const auto texels = gl.readTexture(t->getTextureName(), 8, 8);
+    EXPECT_EQ(GLTestContext::texel(texels, 8, 4, 4), (Rgba{1, 2, 3, 4}));
+  }
+  EXPECT_TRUE(GLTestContext::drainErrors().empty());
+}
