@@ -280,14 +280,17 @@ bool AudioMusicStreamer::mixStream(Stream* s, int32_t* acc, int frames) {
     const int avail = bytes / frameBytes;
     int n = want;
     if (avail < needFrames) {
-      // The end of the data: mix what it reaches, then take it all.
+      // The end of the data: mix the frames it reaches and take what they
+      // passed (all of it, unless a slow source still sits in its last frame).
       if (direct) {
         n = avail;
+        consumeFrames = avail;
       } else {
         n = 0;
         while (n < want && static_cast<int>(s->phase + n * ratio) < avail) ++n;
+        const int passed = static_cast<int>(s->phase + n * ratio);
+        consumeFrames = passed < avail ? passed : avail;
       }
-      consumeFrames = avail;
     }
     mixAny(channels, direct, samples, avail, n, s->phase, ratio, ramp, acc + 2 * done);
     if (!direct) s->phase += n * ratio - consumeFrames;

@@ -209,6 +209,20 @@ TEST_F(Streamer, LoopsPlayWholePassesWithoutAGap) {
   EXPECT_TRUE(music()->hasStream(u"loop"));
 }
 
+TEST_F(Streamer, VerySlowSourceStaysBetweenItsSamples) {
+  // 14 Hz: one buffer covers less than one source frame, so the end of the
+  // data arrives while output frames still sit inside the last frame.
+  play(music(), u"slow", SoundFixtures::wav(1, 14, {1000, 3000, 2000}), 2);
+  int frames = 0;
+  while (music()->hasStream(u"slow") && frames < 40 * 22050) {
+    const Buffer out = next();
+    for (int16_t v : out) ASSERT_TRUE(v == 0 || (v >= 1000 && v <= 3000)) << v << " at " << frames;
+    frames += kFrames;
+  }
+  // Two passes of three frames at 22050 / 14 output frames each.
+  EXPECT_NEAR(frames, 2 * 3 * 22050 / 14, 2 * kFrames);
+}
+
 TEST_F(Streamer, OneSecondEndsAfterTwentyTwoBuffers) {
   play(music(), u"sec", SoundFixtures::wav(1, 22050, std::vector<int16_t>(22050, 1000)));
   int buffers = 0;
