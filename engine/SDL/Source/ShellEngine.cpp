@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "AudioMusicStreamer.h"
+#include "AudioOutput.h"
 #include "GxPresenter.h"
 #include "InputEvent.h"
 
@@ -13,9 +15,11 @@ void noOp() {}
 void noStep(uint32_t) {}
 void noKey(const KeyEvent&) {}
 void noStylus(const StylusEvent&) {}
-void noPause(bool) {}
 void noSize(uint16_t, uint16_t) {}
 void noRoots(const char*, bool, const char*, const char*) {}
+
+void pauseMusicStreamer(bool pause) { AudioMusicStreamer::getInstance()->pauseAll(pause); }
+void stopAudioThreads() { Platform::AudioOutput::closeAll(); }
 
 // Until the state manager runs, one root state is taken as current once made.
 bool g_rootMade = false;
@@ -38,13 +42,13 @@ void blueScreen(const char*, const char*, int) {
 const ShellEngine kDefault{
     &noOp,          // startUp
     &noOp,          // shutDown
-    &noOp,          // stopAudio
+    &stopAudioThreads,  // stopAudio
     &noStep,        // updateKernel
     &rootMade,      // hasCurrentState
     &makeRoot,      // pushRootState
     &noKey,         // queueKeyEvent
     &noStylus,      // queueStylusEvent
-    &noPause,       // pauseMusic
+    &pauseMusicStreamer,  // pauseMusic
     &noSize,        // setScreenSize
     &noOp,          // recreateImageTextures
     &noOp,          // recreateTextureFonts
