@@ -1,5 +1,6 @@
 #include "Md5.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -37,9 +38,13 @@ void Md5::init() {
 
 void Md5::transform(const uint8_t block[64]) {
   uint32_t x[16];
-  for (int i = 0; i < 16; ++i)
-    x[i] = uint32_t(block[4 * i]) | (uint32_t(block[4 * i + 1]) << 8) | (uint32_t(block[4 * i + 2]) << 16) |
-           (uint32_t(block[4 * i + 3]) << 24);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(x, block, 64);
+  } else {
+    for (int i = 0; i < 16; ++i)
+      x[i] = uint32_t(block[4 * i]) | (uint32_t(block[4 * i + 1]) << 8) | (uint32_t(block[4 * i + 2]) << 16) |
+             (uint32_t(block[4 * i + 3]) << 24);
+  }
   uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
 #define F(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
 #define G(b, c, d) ((c) ^ ((d) & ((b) ^ (c))))
