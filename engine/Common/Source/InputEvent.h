@@ -69,8 +69,7 @@ class Event {
   virtual ~Event() = default;
 };
 
-class KeyEvent : public Event {
- public:
+struct KeyEvent : public Event {
   enum Kind : uint16_t { KIND_PRESS = 0, KIND_RELEASE = 1, KIND_CHAR = 2, KIND_OTHER = 5 };
 
   KeyEvent() = default;
@@ -81,8 +80,7 @@ class KeyEvent : public Event {
   uint16_t character = 0;  // Unicode unit; 0 for keys without a character
 };
 
-class StylusEvent : public Event {
- public:
+struct StylusEvent : public Event {
   enum Kind : uint16_t { KIND_DOWN = 0, KIND_UP = 1, KIND_MOVE = 2, KIND_NONE = 4 };
 
   StylusEvent() = default;
