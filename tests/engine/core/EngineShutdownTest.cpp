@@ -61,10 +61,20 @@ class FakeGraphics : public DyingTask {
 FakeGraphics* FakeGraphics::s_pInstance = nullptr;
 
 
+std::string managersAlive() {
+  std::string alive = ":";
+  if (EventManager::existingInstance()) alive += " events,";
+  if (Kernel::existingInstance()) alive += " kernel,";
+  if (MessageManager::existingInstance()) alive += " messages";
+  return alive;
+}
+
 TEST(EngineShutdown, ReleasesEverythingInOrderWithTheGraphicsManagerLast) {
   Kernel::setLastTaskHook(&FakeGraphics::getInstance);
-  setResourceStaticsShutdownHook([] { g_log.push_back("resource statics"); });
-  setInputManagersShutdownHook([] { g_log.push_back("input managers"); });
+  // The kernel and the message manager go only after both hooks, the event
+  // manager before them.
+  setResourceStaticsShutdownHook([] { g_log.push_back("resource statics" + managersAlive()); });
+  setInputManagersShutdownHook([] { g_log.push_back("input managers" + managersAlive()); });
 
   Kernel::getInstance();
   FakeGraphics::getInstance();  // the first task
@@ -80,7 +90,7 @@ TEST(EngineShutdown, ReleasesEverythingInOrderWithTheGraphicsManagerLast) {
   shutdownEngine();
   EXPECT_EQ(g_log, (std::vector<std::string>{"delete state menu", "delete state root", "delete audio", "delete pointer",
                                              "delete game", "graphics saw no console", "delete graphics",
-                                             "resource statics", "input managers"}));
+                                             "resource statics: kernel, messages", "input managers: kernel, messages"}));
   EXPECT_EQ(EventManager::existingInstance(), nullptr);
   EXPECT_EQ(StateManager::existingInstance(), nullptr);
   EXPECT_EQ(ConsoleManager::existingInstance(), nullptr);

@@ -154,6 +154,39 @@ TEST_F(StateManagerTest, TwoPopsInOneFrameCompleteTogether) {
   EXPECT_EQ(states()->getStateCount(), 1u);
 }
 
+TEST_F(StateManagerTest, MixedPopsExitTheDeletedStatesBeforeTheKeptOnes) {
+  ScriptedState* root = pushAndEnter("root");
+  ScriptedState kept("kept");
+  // Deleted top over a kept state, then a kept top over a deleted state: in
+  // both frames the deleted state goes first.
+  states()->pushState(&kept);
+  frame();
+  pushAndEnter("top");
+  states()->popState(true);
+  states()->popState(false);
+  EXPECT_EQ(frame(), (Log{"top exit(true)", "top delete", "kept exit(true)", "unload 1", "level 0", "root resume"}));
+
+  pushAndEnter("mid");
+  states()->pushState(&kept);
+  frame();
+  states()->popState(false);
+  states()->popState(true);
+  EXPECT_EQ(frame(), (Log{"mid exit(true)", "mid delete", "kept exit(true)", "unload 1", "level 0", "root resume"}));
+  EXPECT_EQ(states()->getCurrentState(), root);
+  EXPECT_EQ(states()->getStateCount(), 1u);
+}
+
+TEST_F(StateManagerTest, PopThatEmptiesTheStackAssertsAndLeavesNoCurrentState) {
+  pushAndEnter("only");
+  states()->popState(true);
+  AssertRecorder recorder;
+  EXPECT_EQ(frame(), (Log{"only exit(true)", "only delete", "unload 0"}));
+  EXPECT_TRUE(recorder.saw("Out of bounds array access"));
+  EXPECT_EQ(states()->getCurrentState(), nullptr);
+  EXPECT_FALSE(states()->isTransitionPending());
+  EXPECT_TRUE(frame().empty());  // nothing left to update
+}
+
 TEST_F(StateManagerTest, RefusedPushes) {
   EXPECT_EQ(assertMessageOf([&] { states()->pushState(nullptr); }), "NULL state passed to StateManager::pushState()");
   EXPECT_FALSE(states()->isTransitionPending());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -68,6 +70,10 @@ TEST(FastInvSqrt, IsWithinAFifthOfAPercent) {
     const float exact = 1.0f / std::sqrt(x);
     EXPECT_NEAR(fastInvSqrt(x), exact, exact * 0.002f) << x;
   }
+  // Negative inputs have no meaningful answer, but the bit arithmetic must
+  // stay defined (the first guess wraps as a 32-bit integer).
+  EXPECT_EQ(fastInvSqrt(-0.0f), std::bit_cast<float>(0x5F3759DFu + 0x40000000u) * 1.5f);
+  for (float x : {-0.1f, -1e-30f, -1.0f, -3e30f}) (void)fastInvSqrt(x);
 }
 
 }  // namespace
