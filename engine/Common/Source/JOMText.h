@@ -9,15 +9,7 @@
 namespace JOMText {
 
 // A new string holding n units (embedded 0 units included) and a terminator.
-inline KivWString* make(const char16_t* units, size_t n) {
-  auto* s = new KivWString;
-  s->setSize(static_cast<unsigned>(n + 1));
-  char16_t* out = s->data();
-  if (n) std::memcpy(out, units, n * sizeof(char16_t));
-  out[n] = 0;
-  s->computeHash();
-  return s;
-}
+inline KivWString* make(const char16_t* units, size_t n) { return new KivWString(units, static_cast<unsigned>(n)); }
 
 inline unsigned length(const KivWString& s) { return s.length(); }
 inline const char16_t* units(const KivWString& s) { return s.data(); }

@@ -1,0 +1,3 @@
+#include "AudioResource.h"
+
+uint32_t AudioResource::getClassID() const { return classNameHash("AudioResource"); }

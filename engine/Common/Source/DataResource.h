@@ -1,0 +1,66 @@
+// DataResource: a resource that holds a file's bytes. The base of the XML,
+// JSON, string-table, audio and graphics resources; also the class of plain
+// data (text, sounds, shader sources, fonts' faces). Main thread only.
+#pragma once
+#include <cstdint>
+
+#include "KivResource.h"
+#include "KivWString.h"
+
+class Serializer;
+
+class DataResource : public KivResource {
+ public:
+  DataResource() = default;
+  // Stops a sound or music track still playing from these bytes (file names
+  // holding ".ogg" or ".wav", through the audio stop hook), then releases
+  // the data.
+  ~DataResource() override;
+  DataResource(const DataResource&) = delete;
+  DataResource& operator=(const DataResource&) = delete;
+
+  uint32_t getClassID() const override;
+  virtual const char* getClassName() const { return "DataResource"; }
+  // Releases the data; the size becomes 0.
+  virtual void unload();
+  // unload(), then keeps data (from the engine allocator; now owned) and size.
+  // Subclasses parse after calling it. Data may be null only with size 0.
+  virtual void load(void* data, uint32_t size);
+  // Told the id's extension (without the dot) before load; empty here.
+  virtual void setExtension(const KivWString& extension) {}
+
+  // Writing: u32 size, then the bytes when not 0. Reading: unload(), u32
+  // size, then that many bytes into a new buffer from the current heap.
+  void serialize(Serializer& serializer) override;
+
+  uint32_t getSize() const { return m_size; }
+  void* getData() const { return m_pData; }
+  // The id's text before its last "/" (an id without "/" is its own folder).
+  const KivWString& getFolder() const { return m_folder; }
+  // The id's text after its last "/".
+  const KivWString& getFileName() const { return m_fileName; }
+  // The id as folder + "/" + file name.
+  KivWString getId() const;
+  void setNameAndFolder(const KivWString& id);
+
+  // The file the bytes came from, relative to the data root with any locale
+  // override folder in front ("Loc/fr/Common/a.png"); the id when the bytes
+  // did not come from a package. The texture cache keys its files by it.
+  const KivWString& getSourceName() const { return m_sourceName; }
+  void setSourceName(const KivWString& name) { m_sourceName = name; }
+
+  // The audio seam: asked to stop, at once, the music track and the sound
+  // effect named folder + "/" + file name when such a resource is deleted.
+  // The audio manager installs it (it must do nothing while no audio manager
+  // exists); null (the default) stops nothing.
+  using StopAudioHook = void (*)(const KivWString& name);
+  static void setStopAudioHook(StopAudioHook hook);
+  static StopAudioHook getStopAudioHook();
+
+ private:
+  uint32_t m_size = 0;
+  void* m_pData = nullptr;
+  KivWString m_fileName;
+  KivWString m_folder;
+  KivWString m_sourceName;
+};

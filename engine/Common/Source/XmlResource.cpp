@@ -1,0 +1,198 @@
+#include "XmlResource.h"
+
+#include <cstring>
+#include <string>
+
+#include <tinyxml.h>
+
+#include "EncryptBf.h"
+#include "KivAssert.h"
+#include "KivBuildSettings.h"
+#include "KivLog.h"
+#include "Memory.h"
+#include "ResourceManager.h"
+
+namespace {
+
+constexpr size_t kZeroTail = 4;
+
+std::string* s_pRootTag = nullptr;
+std::string* s_pAltRootTag = nullptr;
+
+// The documents of the include chain being searched, innermost first.
+struct Searching {
+  const XmlResource* resource;
+  const Searching* outer;
+  bool holds(const XmlResource* r) const {
+    for (const Searching* s = this; s; s = s->outer)
+      if (s->resource == r) return true;
+    return false;
+  }
+};
+
+bool matches(const TiXmlElement* e, const std::string& type, const std::string& id) {
+  if (e->ValueStr() != type) return false;
+  if (id.empty()) return true;
+  const char* value = e->Attribute("id");
+  return value && id == value;
+}
+
+// Pre-order walk below root without recursion (documents may nest deeply).
+TiXmlElement* searchBelow(TiXmlElement* root, const std::string& type, const std::string& id) {
+  TiXmlElement* e = root->FirstChildElement();
+  while (e) {
+    if (matches(e, type, id)) return e;
+    if (TiXmlElement* child = e->FirstChildElement()) {
+      e = child;
+      continue;
+    }
+    while (e && e != root) {
+      if (TiXmlElement* sibling = e->NextSiblingElement()) {
+        e = sibling;
+        break;
+      }
+      TiXmlNode* parent = e->Parent();
+      e = parent && parent != root ? parent->ToElement() : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+std::string utf8(const KivWString& s) { return KivWStringToChar(s).c_str(); }
+
+}  // namespace
+
+XmlResource::~XmlResource() {
+  delete m_pDocument;
+  m_pDocument = nullptr;
+}
+
+uint32_t XmlResource::getClassID() const { return classNameHash("XmlResource"); }
+
+void XmlResource::unload() {
+  delete m_pDocument;
+  m_pDocument = nullptr;
+  DataResource::unload();
+}
+
+bool XmlResource::isEnciphered(const KivWString& fileName) { return fileName.find(KivWString(".exml"), 0, -1, false) >= 0; }
+
+void XmlResource::load(void* data, uint32_t size) {
+  if (!data) size = 0;
+  // TinyXML steps over a UTF-8 sequence by its lead byte's length, so a
+  // sequence cut off by the end would take it past one terminating 0: four
+  // zeros keep every step inside the buffer.
+  auto* text = static_cast<char*>(Memory::allocate(static_cast<size_t>(size) + kZeroTail, Memory::HEAP_CURRENT, 4));
+  if (!text) {
+    Memory::free(data);
+    DataResource::load(nullptr, 0);
+    return;
+  }
+  if (size) std::memcpy(text, data, size);
+  std::memset(text + size, 0, kZeroTail);
+  Memory::free(data);
+
+  if (isEnciphered(getFileName())) {
+    if (size % 8 != 0) {
+      KIV_LOG("ERROR: Enciphered XML \"%s\" has a size of %u bytes, not a multiple of 8 - not loaded",
+              utf8(getId()).c_str(), size);
+      Memory::free(text);
+      DataResource::load(nullptr, 0);
+      return;
+    }
+    EncryptBf cipher;
+    cipher.setKey(KIV_XML_KEY, static_cast<uint32_t>(std::strlen(KIV_XML_KEY)));
+    cipher.decrypt(text, size);
+    cipher.wipe();
+  }
+  DataResource::load(text, size + 1);
+
+  m_pDocument = new TiXmlDocument;
+  // Process-wide in TinyXML: set before every parse, whoever changed it.
+  TiXmlBase::SetCondenseWhiteSpace(false);
+  m_pDocument->Parse(text, nullptr, TIXML_ENCODING_UTF8);
+}
+
+TiXmlElement* XmlResource::findElement(const KivWString& type, const KivWString& id) const {
+  return findElementIn(type, id, nullptr);
+}
+
+TiXmlElement* XmlResource::findElementIn(const KivWString& type, const KivWString& id, const void* searching) const {
+  if (!m_pDocument) return nullptr;
+  const Searching here{this, static_cast<const Searching*>(searching)};
+  TiXmlElement* root = m_pDocument->FirstChildElement(getRootTag());
+  if (!root) {
+    const char* alt = getAltRootTag();
+    if (alt && *alt) root = m_pDocument->FirstChildElement(alt);
+  }
+  if (!root) return nullptr;
+  const std::string type8 = utf8(type);
+  const std::string id8 = utf8(id);
+  if (TiXmlElement* hit = searchBelow(root, type8, id8)) return hit;
+
+  ResourceManager* manager = ResourceManager::peekInstance();
+  if (!manager) return nullptr;
+  for (TiXmlElement* include = root->FirstChildElement("Include"); include;
+       include = include->NextSiblingElement("Include")) {
+    const char* file = include->Attribute("file");
+    if (!file) continue;
+    auto* other = dynamic_cast<const XmlResource*>(manager->getResource(KivWString(file)));
+    if (!other || here.holds(other)) continue;
+    if (TiXmlElement* hit = other->findElementIn(type, id, &here)) return hit;
+  }
+  return nullptr;
+}
+
+void XmlResource::initStatics() {
+  if (!s_pRootTag) s_pRootTag = new std::string;
+  if (!s_pAltRootTag) s_pAltRootTag = new std::string;
+}
+
+void XmlResource::freeStatics() {
+  delete s_pRootTag;
+  s_pRootTag = nullptr;
+  delete s_pAltRootTag;
+  s_pAltRootTag = nullptr;
+}
+
+void XmlResource::setRootTag(const KivWString& tag) {
+  if (!s_pRootTag) s_pRootTag = new std::string;
+  if (!s_pRootTag) {
+    KIV_ASSERT(false, "Something terribly wrong has happened.");
+    return;
+  }
+  *s_pRootTag = utf8(tag);
+}
+
+void XmlResource::setAltRootTag(const KivWString& tag) {
+  if (!s_pAltRootTag) s_pAltRootTag = new std::string;
+  if (!s_pAltRootTag) {
+    KIV_ASSERT(false, "Something terribly wrong has happened.");
+    return;
+  }
+  *s_pAltRootTag = utf8(tag);
+}
+
+const char* XmlResource::getRootTag() {
+  if (!s_pRootTag) {
+    KIV_ASSERT(false, "Statics must be initialized before calling this function");
+    return "";
+  }
+  KIV_ASSERT(!s_pRootTag->empty(), "Root tag must not be \"\"");
+  return s_pRootTag->c_str();
+}
+
+const char* XmlResource::getAltRootTag() {
+  if (!s_pAltRootTag) {
+    KIV_ASSERT(false, "Statics must be initialized before calling this function");
+    return "";
+  }
+  return s_pAltRootTag->c_str();
+}
+
+void XmlResource::registerExtensions() {
+  ResourceManager* manager = ResourceManager::getInstance();
+  const uint32_t id = classNameHash("XmlResource");
+  manager->addResourceType(id, KivWString("xml"));
+  manager->addResourceType(id, KivWString("exml"));
+}

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <tinyxml.h>
+
+#include "ExmlCipher.h"
+#include "LogCapture.h"
+#include "ResourceFixture.h"
+#include "JSONResource.h"
+#include "TestAssert.h"
+
+namespace {
+
+class XmlResourceTest : public ResourceFixture {
+ protected:
+  XmlResource* xml(const std::string& id, const std::string& text) {
+    return dynamic_cast<XmlResource*>(assign(id, text));
+  }
+  XmlResource* exml(const std::string& id, const std::string& text) {
+    const auto sealed = ExmlCipher::encipher(std::vector<uint8_t>(text.begin(), text.end()));
+    return xml(id, std::string(sealed.begin(), sealed.end()));
+  }
+  static std::string idAttr(const TiXmlElement* e) {
+    if (!e) return "<none>";
+    const char* id = e->Attribute("id");
+    return std::string(e->Value()) + ":" + (id ? id : "");
+  }
+  static std::string find(const XmlResource* r, const char* type, const char* id = "") {
+    return idAttr(r->findElement(KivWString(type), KivWString(id)));
+  }
+};
+
+const char* kMenu = R"(<?xml version="1.0"?>
+<KIV>
+  <Layer id="a"><Button id="x"/><Text id="t">  two  spaces
+ and a line </Text></Layer>
+  <Button id="y"><Button id="z"/></Button>
+</KIV>)";
+
+TEST_F(XmlResourceTest, EncipheredFilesAreRecognisedByNameInAnyCase) {
+  const std::string text = kMenu;
+  const auto sealed = ExmlCipher::encipher(std::vector<uint8_t>(text.begin(), text.end()));
+  for (const char* id : {"Ui/a.exml", "Ui/B.EXML", "Ui/c.Exml.xml", "Ui/d.exml.bak"}) {
+    XmlResource r;
+    r.setNameAndFolder(KivWString(id));
+    r.load(bytes(std::string(sealed.begin(), sealed.end())), static_cast<uint32_t>(sealed.size()));
+    ASSERT_NE(r.getDocument(), nullptr) << id;
+    EXPECT_EQ(find(&r, "Button", "z"), "Button:z") << id;
+  }
+  // A plain file is not deciphered.
+  EXPECT_EQ(find(xml("Ui/plain.xml", kMenu), "Button", "z"), "Button:z");
+}
+
+TEST_F(XmlResourceTest, DamagedEncipheredFileIsLoggedAndNotParsed) {
+  LogCapture log;
+  XmlResource* r = xml("Ui/broken.exml", std::string(13, 'x'));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->getDocument(), nullptr);
+  EXPECT_EQ(r->getSize(), 0u);
+  EXPECT_EQ(find(r, "Button"), "<none>");
+  EXPECT_TRUE(log.contains(
+      "ERROR: Enciphered XML \"Ui/broken.exml\" has a size of 13 bytes, not a multiple of 8 - not loaded"));
+}
+
+TEST_F(XmlResourceTest, FindElementWalksDepthFirstInDocumentOrder) {
+  XmlResource* r = xml("Ui/menu.xml", kMenu);
+  EXPECT_EQ(find(r, "Button"), "Button:x");
+  EXPECT_EQ(find(r, "Button", "z"), "Button:z");
+  EXPECT_EQ(find(r, "Button", "y"), "Button:y");
+  EXPECT_EQ(find(r, "Layer", "a"), "Layer:a");
+  EXPECT_EQ(find(r, "Button", "Z"), "<none>");
+  EXPECT_EQ(find(r, "KIV"), "<none>");  // the root itself is not a candidate
+  // White space inside text is kept as written.
+  const TiXmlElement* text = r->findElement(KivWString("Text"), KivWString("t"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text->GetText(), "  two  spaces\n and a line ");
+  EXPECT_NE(r->getSize(), 0u);
+}
+
+TEST_F(XmlResourceTest, IncludesAreSearchedAfterTheDocumentAndCyclesEnd) {
+  XmlResource* a = xml("Ui/a.xml", R"(<KIV><Include file="Ui/b.xml"/><Include file="Ui/missing.xml"/><Thing id="a"/></KIV>)");
+  XmlResource* b = exml("Ui/b.exml", R"(<KIV><Include file="Ui/a.xml"/><Thing id="b"/><Other id="b"/></KIV>)");
+  EXPECT_EQ(find(a, "Thing"), "Thing:a");
+  EXPECT_EQ(find(a, "Other"), "Other:b");  // through ".xml" finding the ".exml"
+  EXPECT_EQ(find(b, "Thing", "a"), "Thing:a");
+  EXPECT_EQ(find(a, "Nothing"), "<none>");  // a -> b -> a is not searched again
+}
+
+TEST_F(XmlResourceTest, AlternateRootTagIsSearchedLikeTheFirst) {
+  EXPECT_EQ(find(xml("Ui/q.xml", R"(<QNV><Thing id="q"/></QNV>)"), "Thing"), "Thing:q");
+  EXPECT_EQ(find(xml("Ui/n.xml", R"(<Other><Thing id="q"/></Other>)"), "Thing"), "<none>");
+}
+
+TEST_F(XmlResourceTest, MalformedXmlKeepsWhatWasParsed) {
+  XmlResource* r = xml("Ui/bad.xml", "<KIV><Thing id=\"1\"/><Open>");
+  ASSERT_NE(r->getDocument(), nullptr);
+  EXPECT_TRUE(r->getDocument()->Error());
+}
+
+TEST(XmlRootTags, AssertWhenUsedBeforeBeingSet) {
+  EXPECT_EQ(assertMessageOf([] { XmlResource::getRootTag(); }),
+            "Statics must be initialized before calling this function");
+  EXPECT_EQ(assertMessageOf([] { XmlResource::getAltRootTag(); }),
+            "Statics must be initialized before calling this function");
+  XmlResource::initStatics();
+  EXPECT_EQ(assertMessageOf([] { XmlResource::getRootTag(); }), "Root tag must not be \"\"");
+  EXPECT_STREQ(XmlResource::getAltRootTag(), "");
+  XmlResource::setRootTag(KivWString("KIV"));
+  EXPECT_STREQ(XmlResource::getRootTag(), "KIV");
+  XmlResource::freeStatics();
+}
+
+TEST_F(XmlResourceTest, JsonResourcesParseAndKeepNoRootOnFailure) {
+  auto* good = dynamic_cast<JSONResource*>(assign("Data/a.json", R"({"n":3})"));
+  auto* bad = dynamic_cast<JSONResource*>(assign("Data/b.jsn", "[1]"));
+  ASSERT_NE(good, nullptr);
+  ASSERT_NE(bad, nullptr);
+  EXPECT_EQ(good->getRoot()->getInt(KivWString("n")), 3);
+  ASSERT_NE(bad->getDocument(), nullptr);
+  EXPECT_EQ(bad->getRoot(), nullptr);
+  EXPECT_EQ(bad->getDocument()->getInt(KivWString("n")), 0);
+}
+
+}  // namespace
