@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds the demo data folder (build/Data) from demo/ with the project's tools.
+# Builds the demo data folder (build/Data) from demo/ with the project's own
+# archive packer: every package folder of demo/ ("Common", "DefaultShaders",
+# ...) goes into build/Data/default.efs.
 set -euo pipefail
 build=${1:?build folder}
 root=$(cd "$(dirname "$0")/.." && pwd)
-mkdir -p "$root/build/Data"
-if [[ ! -d "$root/demo" ]]; then
-  echo "make-demo-data: there is no demo/ folder to pack yet" >&2
-elif [[ -x "$build/tools/efspack" ]]; then
-  "$build/tools/efspack" "$root/build/Data/default.efs" "$root/demo"
-else
-  echo "make-demo-data: the archive packer is not built yet" >&2
+packer="$build/tools/efspack"
+if [[ ! -x "$packer" ]]; then
+  echo "make-demo-data: the archive packer $packer is not built" >&2
+  exit 1
 fi
+mkdir -p "$root/build/Data"
+"$packer" "$root/build/Data/default.efs.new" "$root/demo"
+mv "$root/build/Data/default.efs.new" "$root/build/Data/default.efs"
+echo "make-demo-data: packed $(find "$root/demo" -type f | wc -l) files into build/Data/default.efs"

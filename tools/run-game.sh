@@ -1,17 +1,13 @@
 #!/usr/bin/env bash
-# Starts the game from a release build. Without a display it starts the game
-# under Xvfb and says so.
+# Starts the game from a release build on the demo data. Without a display it
+# starts the game under Xvfb and says so.
 set -euo pipefail
 build=${1:?build folder}
 root=$(cd "$(dirname "$0")/.." && pwd)
 exe="$build/game/Brindlemoor"
-if [[ ! -x "$exe" ]]; then
-  echo "run: everything is built, but the game cannot start yet: the program's shell is not written."
-  exit 0
-fi
 "$root/tools/make-demo-data.sh" "$build"
 if [[ -z "${DISPLAY:-}" ]]; then
-  echo "run: no display; starting the game under Xvfb (xvfb-run)."
+  echo "run: no display; starting the game under Xvfb (xvfb-run, 1280x1024). End it with Ctrl-C."
   exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" "$exe" "$root/build/Data"
 fi
 exec "$exe" "$root/build/Data"

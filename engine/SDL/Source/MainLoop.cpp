@@ -2,9 +2,10 @@
 
 #include <GLES2/gl2.h>
 
-#include <cstdio>
-
+#include "IOFileImplementation.h"
 #include "KivLog.h"
+#include "KivWString.h"
+#include "Memory.h"
 #include "PlatformWindow.h"
 #include "SDLApp.h"
 #include "ShellEngine.h"
@@ -20,12 +21,11 @@ constexpr GLenum kPerspectiveCorrectionHint = 0x0C50;
 }  // namespace
 
 bool readWindowMode(const std::string& argv0) {
-  std::FILE* file = std::fopen(ShellRules::windowModePath(argv0).c_str(), "rb");
-  if (!file) return true;
-  char first = 0;
-  const size_t read = std::fread(&first, 1, 1, file);
-  std::fclose(file);
-  return ShellRules::fullScreenFromWindowMode(&first, read);
+  uint32_t size = 0;
+  void* data = IOFileImplementation::loadNative(KivWString(ShellRules::windowModePath(argv0)), size);
+  const bool fullScreen = ShellRules::fullScreenFromWindowMode(data, size);
+  Memory::free(data);
+  return fullScreen;
 }
 
 void InitGL(int width, int height) {

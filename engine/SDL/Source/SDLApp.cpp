@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "IOFileImplementation.h"
 #include "InputEvent.h"
 #include "KivAssert.h"
 #include "KivLog.h"
+#include "KivWString.h"
 #include "PlatformClock.h"
 #include "PlatformProcess.h"
 #include "SDLInputTranslation.h"
@@ -63,7 +65,9 @@ SDLApp::SDLApp(bool fullScreen) {
   setVideoMode(fullScreen);
   m_gamma.save();
   m_previousPresenter = setPresenter(this);
-  setAssertScreenHooks(AssertScreenHooks{&SDLApp::assertionScreen, &SDLApp::assertionWaitStep});
+  AssertScreenHooks hooks = getAssertScreenHooks();
+  hooks.waitForQuit = &SDLApp::assertionWaitStep;
+  setAssertScreenHooks(hooks);
   shellEngine().startUp();
   m_focusLost = false;
   m_startTime = Platform::timeMs();
@@ -74,7 +78,9 @@ SDLApp::SDLApp(bool fullScreen) {
 
 SDLApp::~SDLApp() {
   shellEngine().shutDown();
-  setAssertScreenHooks(AssertScreenHooks{nullptr, nullptr});
+  AssertScreenHooks hooks = getAssertScreenHooks();
+  hooks.waitForQuit = nullptr;
+  setAssertScreenHooks(hooks);
   setPresenter(m_previousPresenter);
   // EGL stays up until the process ends: terminating it unloads the GL
   // driver, whose process-long allocations then read as leaks of nobody.
@@ -414,11 +420,13 @@ void SDLApp::setCursor(const char* name) {
 
 bool SDLApp::writeWindowMode(bool fullScreen) {
   if (m_arguments.empty()) return false;
-  std::FILE* file = std::fopen(ShellRules::windowModePath(m_arguments[0]).c_str(), "wb");
+  IOFileImplementation* file =
+      IOFileImplementation::openNative(KivWString(ShellRules::windowModePath(m_arguments[0])), 1);
   if (!file) return false;
-  const char byte = ShellRules::windowModeByte(fullScreen);
-  const bool written = std::fwrite(&byte, 1, 1, file) == 1;
-  return std::fclose(file) == 0 && written;
+  const bool written = file->writeByte(static_cast<uint8_t>(ShellRules::windowModeByte(fullScreen))) == 1;
+  file->close();
+  delete file;
+  return written;
 }
 
 bool SDLApp::isInactive() {
@@ -442,8 +450,4 @@ void SDLApp::assertionWaitStep() {
   SDL_Event event;
   if (SDL_PollEvent(&event) && event.type == SDL_QUIT) quit();
   if (s_instance) s_instance->swapBuffers();
-}
-
-void SDLApp::assertionScreen(const char* message, const char* file, int line) {
-  if (s_instance && s_instance->hasEGL()) shellEngine().drawAssertionScreen(message, file, line);
 }

@@ -111,7 +111,6 @@ class SDLApp final : public GxPresenter {
   void shutDownVideo();
   void askRelaunch();
   static void assertionWaitStep();
-  static void assertionScreen(const char* message, const char* file, int line);
 
   std::vector<std::string> m_arguments;
   bool m_recreateVideoMode = false;

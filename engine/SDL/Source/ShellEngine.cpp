@@ -1,64 +1,127 @@
 #include "ShellEngine.h"
 
-#include <GLES2/gl2.h>
-
-#include <cstdio>
-
+#include "AudioManager.h"
 #include "AudioMusicStreamer.h"
 #include "AudioOutput.h"
-#include "GxPresenter.h"
+#include "EFS.h"
+#include "EngineShutdown.h"
+#include "FactoryManager.h"
+#include "FileRoots.h"
+#include "GraphicsManager.h"
+#include "GxRenderedTexture.h"
 #include "InputEvent.h"
+#include "Kernel.h"
+#include "KeyboardManager.h"
+#include "KivLog.h"
+#include "KivWString.h"
+#include "PerfMonitor.h"
+#include "State.h"
+#include "StateManager.h"
+#include "StylusManager.h"
 
 namespace {
 
 void noOp() {}
-void noStep(uint32_t) {}
-void noKey(const KeyEvent&) {}
-void noStylus(const StylusEvent&) {}
-void noSize(uint16_t, uint16_t) {}
-void noRoots(const char*, bool, const char*, const char*) {}
 
-void pauseMusicStreamer(bool pause) { AudioMusicStreamer::getInstance()->pauseAll(pause); }
-void stopAudioThreads() { Platform::AudioOutput::closeAll(); }
+RootStateFactory g_rootFactory = nullptr;
 
-// Until the state manager runs, one root state is taken as current once made.
-bool g_rootMade = false;
-bool rootMade() { return g_rootMade; }
-void makeRoot() { g_rootMade = true; }
-
-bool archiveReadable(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
+void releaseInputManagers() {
+  StylusManager::releaseInstance();
+  KeyboardManager::releaseInstance();
 }
 
-void blueScreen(const char*, const char*, int) {
-  glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  presenter().swapBuffers();
+void startEngine() {
+  registerCoreClasses();
+  Kernel::setMainThread();
+  setInputManagersShutdownHook(&releaseInputManagers);
+  // The graphics manager is the first task, the audio manager the second.
+  GraphicsManager::getInstance();
+  AudioManager::getInstance();
+}
+
+void stopEngine() {
+  AudioManager::shutdown();
+  shutdownEngine();
+  PerfMonitor::deleteInstance();
+}
+
+void stopAudioThreads() { Platform::AudioOutput::closeAll(); }
+
+void updateKernel(uint32_t stepMs) { Kernel::getInstance()->update(stepMs); }
+
+bool hasCurrentState() {
+  const StateManager* states = StateManager::existingInstance();
+  return states && states->getCurrentState();
+}
+
+void pushRootState() {
+  StateManager* states = StateManager::getInstance();
+  // A root state still loading is not current yet: a second one would be a
+  // double push.
+  if (states->isTransitionPending() || !g_rootFactory) return;
+  if (State* root = g_rootFactory()) states->pushState(root);
+}
+
+void queueKey(const KeyEvent& event) { KeyboardManager::getInstance()->queueKeyEvent(event); }
+void queueStylus(const StylusEvent& event) { StylusManager::getInstance()->queueStylusEvent(event); }
+void pauseMusicStreamer(bool pause) { AudioMusicStreamer::getInstance()->pauseAll(pause); }
+
+void screenSize(uint16_t width, uint16_t height) {
+  if (GraphicsManager* graphics = GraphicsManager::existingInstance()) {
+    graphics->setWindowWidth(width);
+    graphics->setWindowHeight(height);
+  }
+}
+
+void recreateRenderTargets() { GxRenderedTexture::recreateAll(); }
+
+// The roots live here until the resource manager keeps them.
+KivWString g_dataRoot;
+KivWString g_saveRoot;
+KivWString g_cacheRoot;
+const KivWString& dataRoot() { return g_dataRoot; }
+const KivWString& saveRoot() { return g_saveRoot; }
+const KivWString& cacheRoot() { return g_cacheRoot; }
+
+void setRoots(const char* data, bool hasData, const char* save, const char* cache) {
+  if (hasData) g_dataRoot = data;
+  g_saveRoot = save;
+  g_cacheRoot = cache;
+  setFileRoots(FileRoots{&dataRoot, &saveRoot, &cacheRoot});
+}
+
+bool mountArchive(const char* path) {
+  static bool keyReady = false;
+  if (!keyReady) {
+    EFS::initArchiveKey();
+    keyReady = true;
+  }
+  return EFS::mount(KivWString(path));
+}
+
+void loadDefaultShaders() {
+  if (GraphicsManager* graphics = GraphicsManager::existingInstance()) graphics->loadDefaultShaders();
 }
 
 const ShellEngine kDefault{
-    &noOp,          // startUp
-    &noOp,          // shutDown
-    &stopAudioThreads,  // stopAudio
-    &noStep,        // updateKernel
-    &rootMade,      // hasCurrentState
-    &makeRoot,      // pushRootState
-    &noKey,         // queueKeyEvent
-    &noStylus,      // queueStylusEvent
-    &pauseMusicStreamer,  // pauseMusic
-    &noSize,        // setScreenSize
-    &noOp,          // recreateImageTextures
-    &noOp,          // recreateTextureFonts
-    &noOp,          // recreateRenderTargets
-    &noOp,          // refreshTextLayouts
-    &noOp,          // rebuildShaders
-    &noRoots,       // setRoots
-    &archiveReadable,  // mountArchive
-    &noOp,          // loadDefaultShaders
-    &blueScreen,    // drawAssertionScreen
+    &startEngine,            // startUp
+    &stopEngine,             // shutDown
+    &stopAudioThreads,       // stopAudio
+    &updateKernel,           // updateKernel
+    &hasCurrentState,        // hasCurrentState
+    &pushRootState,          // pushRootState
+    &queueKey,               // queueKeyEvent
+    &queueStylus,            // queueStylusEvent
+    &pauseMusicStreamer,     // pauseMusic
+    &screenSize,             // setScreenSize
+    &noOp,                   // recreateImageTextures
+    &noOp,                   // recreateTextureFonts
+    &recreateRenderTargets,  // recreateRenderTargets
+    &noOp,                   // refreshTextLayouts
+    &noOp,                   // rebuildShaders
+    &setRoots,               // setRoots
+    &mountArchive,           // mountArchive
+    &loadDefaultShaders,     // loadDefaultShaders
 };
 
 ShellEngine g_engine = kDefault;
@@ -72,6 +135,12 @@ void fill(Fn& slot, Fn fallback) {
 
 const ShellEngine& shellEngine() { return g_engine; }
 const ShellEngine& defaultShellEngine() { return kDefault; }
+
+RootStateFactory setRootStateFactory(RootStateFactory factory) {
+  const RootStateFactory previous = g_rootFactory;
+  g_rootFactory = factory;
+  return previous;
+}
 
 ShellEngine setShellEngine(const ShellEngine& engine) {
   const ShellEngine previous = g_engine;
@@ -94,7 +163,6 @@ ShellEngine setShellEngine(const ShellEngine& engine) {
   fill(e.setRoots, kDefault.setRoots);
   fill(e.mountArchive, kDefault.mountArchive);
   fill(e.loadDefaultShaders, kDefault.loadDefaultShaders);
-  fill(e.drawAssertionScreen, kDefault.drawAssertionScreen);
   g_engine = e;
   return previous;
 }

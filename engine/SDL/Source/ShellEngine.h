@@ -6,8 +6,9 @@
 #pragma once
 #include <cstdint>
 
-struct KeyEvent;
-struct StylusEvent;
+class KeyEvent;
+class StylusEvent;
+class State;
 
 struct ShellEngine {
   // Core classes, the main thread's id, the resource types (the graphics
@@ -22,7 +23,8 @@ struct ShellEngine {
   void (*updateKernel)(uint32_t stepMs);
   // Whether the state manager has a current state.
   bool (*hasCurrentState)();
-  // createRootState, pushed when not null.
+  // A new root state from the root-state factory, pushed when not null and
+  // no transition is pending.
   void (*pushRootState)();
 
   void (*queueKeyEvent)(const KeyEvent& event);
@@ -46,9 +48,6 @@ struct ShellEngine {
   void (*setRoots)(const char* data, bool hasData, const char* save, const char* cache);
   bool (*mountArchive)(const char* path);
   void (*loadDefaultShaders)();
-
-  // The assertion's blue screen through the graphics manager.
-  void (*drawAssertionScreen)(const char* message, const char* file, int line);
 };
 
 // The table in use (never null entries).
@@ -58,3 +57,8 @@ const ShellEngine& defaultShellEngine();
 // Installs a table (tests); returns the previous one. Null entries of the
 // given table are filled from the default table.
 ShellEngine setShellEngine(const ShellEngine& engine);
+
+// The game's createRootState: a new root state, or null. The program's entry
+// installs it; until then no root state is made. Returns the previous one.
+using RootStateFactory = State* (*)();
+RootStateFactory setRootStateFactory(RootStateFactory factory);

@@ -350,13 +350,16 @@ TEST_F(WindowShellTest, AssertionShowsTheBoxPaintsBlueAndWaitsForTheWindowToClos
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        ShellEngine e = recordingEngine();
-        e.drawAssertionScreen = [](const char* message, const char*, int) {
+        setShellEngine(defaultShellEngine());
+        SDLApp::getInstance(false);  // the graphics manager brings the blue screen
+        static AssertScreenHooks s_real;
+        s_real = getAssertScreenHooks();
+        AssertScreenHooks spy = s_real;
+        spy.drawAssertionScreen = [](const char* message, const char* file, int line) {
           std::fprintf(stderr, "blue screen: %s\n", message);
-          defaultShellEngine().drawAssertionScreen(message, "", 0);
+          s_real.drawAssertionScreen(message, file, line);
         };
-        setShellEngine(e);
-        SDLApp::getInstance(false);
+        setAssertScreenHooks(spy);
         setAssertReporter(nullptr);
         SDL_Event quit{};
         quit.type = SDL_QUIT;

@@ -1,0 +1,209 @@
+// The program end to end: the real executable on a private X server, with a
+// temporary data, save and cache root, ended the way a desktop ends it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "EfsPacker.h"
+#include "MainLoop.h"
+#include "SDLApp.h"
+#include "XvfbServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCaption = "Tollbridge Games Inc";
+constexpr int kStartMs = 60000;
+
+void writeFile(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// A temporary home with Data/, bin/ (where the program "lives", beside its
+// windowmode file), and the XDG folders pointed into it.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_root = fs::temp_directory_path() / ("kiv-program-" + std::to_string(getpid()));
+    fs::remove_all(m_root);
+    fs::create_directories(m_root / "Data");
+    fs::create_directories(m_root / "bin");
+    m_output = (m_root / "output.txt").string();
+  }
+  void TearDown() override {
+    m_child.signal(SIGKILL);
+    m_child.wait(5000);
+    fs::remove_all(m_root);
+  }
+
+  bool startX(int width, int height) {
+    if (!m_x.start(width, height)) {
+      ADD_FAILURE() << m_x.error();
+      return false;
+    }
+    return true;
+  }
+  void packDemoData() {
+    std::string error;
+    ASSERT_TRUE(EfsPacker::packFolder(std::string(KIV_SOURCE_ROOT) + "/demo", (m_root / "Data" / "default.efs").string(),
+                                      EfsPacker::Options(), error))
+        << error;
+  }
+  std::map<std::string, std::string> environment() const {
+    return {{"DISPLAY", m_x.display()},
+            {"HOME", (m_root / "home").string()},
+            {"XDG_DATA_HOME", (m_root / "share").string()},
+            {"XDG_CACHE_HOME", (m_root / "cache").string()},
+            {"MESA_GLES_VERSION_OVERRIDE", "2.0"}};
+  }
+  // The real program, started as bin/Brindlemoor with the data root.
+  void startProgram() {
+    const std::string exe = std::string(KIV_TOOLS_DIR) + "/../game/Brindlemoor";
+    ASSERT_TRUE(fs::exists(exe)) << exe;
+    ASSERT_TRUE(m_child.start(exe, {(m_root / "bin" / "Brindlemoor").string(), (m_root / "Data").string()},
+                              environment(), m_output));
+  }
+  std::string output() const { return readWholeFile(m_output); }
+  void endWithSigterm() {
+    m_child.signal(SIGTERM);
+    ASSERT_TRUE(m_child.wait(kStartMs)) << output();
+    EXPECT_TRUE(m_child.exited()) << "signal " << m_child.termSignal() << "\n" << output();
+    EXPECT_EQ(m_child.exitCode(), 0) << output();
+  }
+
+  fs::path m_root;
+  std::string m_output;
+  XvfbServer m_x;
+  ChildProcess m_child;
+};
+
+TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm) {
+  ASSERT_TRUE(startX(1280, 1024));
+  packDemoData();
+  writeFile(m_root / "bin" / "windowmode", "0");
+  startProgram();
+  const XWindowInfo window = findWindow(m_x.display(), kCaption, kStartMs);
+  ASSERT_EQ(window.geometry(), "1024x768+128+128") << output();
+  ASSERT_TRUE(waitForFileText(m_output, "Setting the data path to \"" + (m_root / "Data").string() + "/\"", kStartMs));
+  // Frames run and present: the root state draws nothing, so the picture is
+  // the clear colour, opaque black, across the window.
+  for (const auto& [x, y] : {std::pair{128 + 512, 128 + 384}, {140, 140}, {128 + 1000, 128 + 750}}) {
+    const auto pixel = screenPixel(m_x.display(), x, y);
+    EXPECT_EQ(pixel[0] + pixel[1] + pixel[2], 0) << x << "," << y;
+  }
+  EXPECT_TRUE(m_child.running()) << output();
+  EXPECT_TRUE(fs::is_directory(m_root / "share" / "Tollbridge Games" / "Brindlemoor"));
+  EXPECT_TRUE(fs::is_directory(m_root / "cache" / "TLB" / "Cache"));
+  endWithSigterm();
+  EXPECT_EQ(output().find("Game File Corrupted"), std::string::npos) << output();
+}
+
+TEST_F(ProgramTest, WithoutAWindowModeFileItRunsFullScreenAtTheDesktopsHeight) {
+  ASSERT_TRUE(startX(1920, 1080));
+  packDemoData();
+  startProgram();
+  const XWindowInfo window = findWindow(m_x.display(), kCaption, kStartMs);
+  EXPECT_EQ(window.geometry(), "1440x1080+240+0") << output();
+  endWithSigterm();
+}
+
+TEST_F(ProgramTest, DamagedOrMissingArchiveShowsTheDialogAndEndsWithZero) {
+  for (const char* archive : {static_cast<const char*>("not an archive"), static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(archive ? "damaged" : "missing");
+    fs::remove(m_root / "Data" / "default.efs");
+    if (archive) writeFile(m_root / "Data" / "default.efs", archive);
+    ASSERT_TRUE(startX(1280, 1024));
+    writeFile(m_root / "bin" / "windowmode", "0");
+    startProgram();
+    ASSERT_TRUE(waitForFileText(m_output,
+                                "Game File Corrupted\nGame file has become corrupted. Please reinstall the application.",
+                                kStartMs))
+        << output();
+    const XWindowInfo dialog = findWindow(m_x.display(), "Game File Corrupted", kStartMs);
+    ASSERT_TRUE(dialog.found());
+    // The game window shrank out of the way while the dialog is up.
+    EXPECT_EQ(findWindow(m_x.display(), kCaption, 1000).geometry(), "1x1+128+128");
+    EXPECT_TRUE(m_child.running());
+    ASSERT_TRUE(sendKey(m_x.display(), dialog.id));
+    ASSERT_TRUE(m_child.wait(kStartMs)) << output();
+    EXPECT_TRUE(m_child.exited()) << output();
+    EXPECT_EQ(m_child.exitCode(), 0) << output();
+    m_x.stop();
+  }
+}
+
+// The relaunch runs this test program itself as the "game": it reads its
+// window mode like the program does, then asks for the mode the player's
+// settings hold (as the game framework does), and runs the real loop.
+TEST(RelaunchChild, Run) {
+  const char* log = std::getenv("KIV_RELAUNCH_LOG");
+  if (!log) GTEST_SKIP() << "only run by ProgramTest.WindowModeChange*";
+  std::vector<std::string> args;
+  {
+    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+    std::string arg;
+    while (std::getline(cmdline, arg, '\0')) args.push_back(arg);
+  }
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const bool fullScreen = readWindowMode(args[0]);
+  std::ofstream(log, std::ios::app) << "start " << (fullScreen ? 1 : 0) << std::endl;
+  SDLApp* app = SDLApp::getInstance(fullScreen);
+  app->setArguments(static_cast<int>(args.size()), argv.data());
+  app->requestedFullScreen = std::getenv("KIV_RELAUNCH_WANT")[0] == '1';
+  RunMainLoop();
+  SDLApp::quit();
+}
+
+class WindowModeChangeTest : public ProgramTest {
+ protected:
+  // Starts the child as `argv0` wanting `want`; returns once it runs.
+  void startChild(const std::string& argv0, const char* want) {
+    ASSERT_TRUE(startX(1280, 1024));
+    std::map<std::string, std::string> env = environment();
+    env["KIV_RELAUNCH_LOG"] = (m_root / "starts.txt").string();
+    env["KIV_RELAUNCH_WANT"] = want;
+    ASSERT_TRUE(m_child.start(fs::read_symlink("/proc/self/exe").string(), {argv0, "--gtest_filter=RelaunchChild.Run"},
+                              env, m_output));
+  }
+  std::string starts() const { return readWholeFile((m_root / "starts.txt").string()); }
+};
+
+TEST_F(WindowModeChangeTest, ChangeRelaunchesExactlyOnceInTheNewMode) {
+  writeFile(m_root / "bin" / "windowmode", "0");
+  startChild((m_root / "bin" / "Brindlemoor").string(), "1");
+  ASSERT_TRUE(waitForFileText((m_root / "starts.txt").string(), "start 0\nstart 1\n", kStartMs)) << output();
+  // The new run is full screen, in the same process (execv), and stays.
+  EXPECT_EQ(findWindow(m_x.display(), kCaption, kStartMs).geometry(), "1280x960+0+32") << output();
+  usleep(1500 * 1000);
+  EXPECT_EQ(starts(), "start 0\nstart 1\n");
+  EXPECT_EQ(readWholeFile((m_root / "bin" / "windowmode").string()), "1");
+  endWithSigterm();
+}
+
+TEST_F(WindowModeChangeTest, UnwritableWindowModeNeverRelaunches) {
+  // No folder beside the program: the mode is read as full screen and the
+  // windowed mode the settings ask for cannot be written.
+  const std::string argv0 = (m_root / "gone" / "Brindlemoor").string();
+  startChild(argv0, "0");
+  ASSERT_TRUE(waitForFileText(m_output, "The window mode cannot be written to \"" + (m_root / "gone").string() +
+                                            "/windowmode\"; staying in the current mode",
+                              kStartMs))
+      << output();
+  usleep(1500 * 1000);
+  EXPECT_EQ(starts(), "start 1\n");
+  endWithSigterm();
+}
+
+}  // namespace
