@@ -140,6 +140,17 @@ XWindowInfo findWindow(const std::string& display, const std::string& name, int 
   return XWindowInfo{};
 }
 
+std::string waitForGeometry(const std::string& display, const std::string& name, const std::string& expected,
+                            int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  XWindowInfo w = findWindow(display, name, timeoutMs);
+  while (w.found() && w.geometry() != expected && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    w = findWindow(display, name, 0);
+  }
+  return w.geometry();
+}
+
 std::array<uint8_t, 4> screenPixel(const std::string& display, int x, int y) {
   std::array<uint8_t, 4> rgba{0, 0, 0, 0};
   Display* d = XOpenDisplay(display.c_str());

@@ -42,6 +42,11 @@ struct XWindowInfo {
 // The first window (depth first from the root) whose name is `name`; waits
 // up to timeoutMs for it to appear and be mapped.
 XWindowInfo findWindow(const std::string& display, const std::string& name, int timeoutMs);
+// Polls until the window named `name` has the geometry `expected`
+// ("WxH+X+Y") or timeoutMs passes; returns the last geometry seen ("none"
+// when the window never showed). Windows are placed after they appear.
+std::string waitForGeometry(const std::string& display, const std::string& name, const std::string& expected,
+                            int timeoutMs);
 // Its geometry now (id 0 when it is gone).
 XWindowInfo windowInfo(const std::string& display, unsigned long id);
 // One pixel of the screen's content at root coordinates, RGBA.

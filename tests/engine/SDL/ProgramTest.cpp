@@ -92,8 +92,7 @@ TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm
   packDemoData();
   writeFile(m_root / "bin" / "windowmode", "0");
   startProgram();
-  const XWindowInfo window = findWindow(m_x.display(), kCaption, kStartMs);
-  ASSERT_EQ(window.geometry(), "1024x768+128+128") << output();
+  ASSERT_EQ(waitForGeometry(m_x.display(), kCaption, "1024x768+128+128", kStartMs), "1024x768+128+128") << output();
   ASSERT_TRUE(waitForFileText(m_output, "Setting the data path to \"" + (m_root / "Data").string() + "/\"", kStartMs));
   // Frames run and present: the root state draws nothing, so the picture is
   // the clear colour, opaque black, across the window.
@@ -112,8 +111,7 @@ TEST_F(ProgramTest, WithoutAWindowModeFileItRunsFullScreenAtTheDesktopsHeight) {
   ASSERT_TRUE(startX(1920, 1080));
   packDemoData();
   startProgram();
-  const XWindowInfo window = findWindow(m_x.display(), kCaption, kStartMs);
-  EXPECT_EQ(window.geometry(), "1440x1080+240+0") << output();
+  EXPECT_EQ(waitForGeometry(m_x.display(), kCaption, "1440x1080+240+0", kStartMs), "1440x1080+240+0") << output();
   endWithSigterm();
 }
 
@@ -132,7 +130,7 @@ TEST_F(ProgramTest, DamagedOrMissingArchiveShowsTheDialogAndEndsWithZero) {
     const XWindowInfo dialog = findWindow(m_x.display(), "Game File Corrupted", kStartMs);
     ASSERT_TRUE(dialog.found());
     // The game window shrank out of the way while the dialog is up.
-    EXPECT_EQ(findWindow(m_x.display(), kCaption, 1000).geometry(), "1x1+128+128");
+    EXPECT_EQ(waitForGeometry(m_x.display(), kCaption, "1x1+128+128", 1000), "1x1+128+128");
     EXPECT_TRUE(m_child.running());
     ASSERT_TRUE(sendKey(m_x.display(), dialog.id));
     ASSERT_TRUE(m_child.wait(kStartMs)) << output();
@@ -185,7 +183,7 @@ TEST_F(WindowModeChangeTest, ChangeRelaunchesExactlyOnceInTheNewMode) {
   startChild((m_root / "bin" / "Brindlemoor").string(), "1");
   ASSERT_TRUE(waitForFileText((m_root / "starts.txt").string(), "start 0\nstart 1\n", kStartMs)) << output();
   // The new run is full screen, in the same process (execv), and stays.
-  EXPECT_EQ(findWindow(m_x.display(), kCaption, kStartMs).geometry(), "1280x960+0+32") << output();
+  EXPECT_EQ(waitForGeometry(m_x.display(), kCaption, "1280x960+0+32", kStartMs), "1280x960+0+32") << output();
   usleep(1500 * 1000);
   EXPECT_EQ(starts(), "start 0\nstart 1\n");
   EXPECT_EQ(readWholeFile((m_root / "bin" / "windowmode").string()), "1");

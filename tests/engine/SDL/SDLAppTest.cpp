@@ -240,7 +240,7 @@ TEST_F(WindowShellTest, WindowIsCentredWithAnEGLContextOnIt) {
   EXPECT_EQ(app.getSurfaceWidth(), 1024u);
   EXPECT_EQ(app.getSurfaceHeight(), 768u);
   EXPECT_EQ(app.getScreenWidth(), 1024);  // windowed: the screen is the window
-  EXPECT_EQ(findWindow(m_x.display(), "Tollbridge Games Inc", 5000).geometry(), "1024x768+128+128");
+  EXPECT_EQ(waitForGeometry(m_x.display(), "Tollbridge Games Inc", "1024x768+128+128", 5000), "1024x768+128+128");
   EXPECT_EQ(SDLApp::getBackdropHandle(), 0u);
 
   // What GL draws reaches the window on a swap.
@@ -334,7 +334,7 @@ TEST_F(FullScreenShellTest, BorderlessWindowKeepsTheAspectCentredInABackdrop) {
   EXPECT_EQ(app.getWindowHeight(), 1080);
   EXPECT_EQ(app.getScreenWidth(), 1920);
   EXPECT_NE(SDLApp::getBackdropHandle(), 0u);
-  EXPECT_EQ(findWindow(m_x.display(), "Tollbridge Games Inc", 5000).geometry(), "1440x1080+240+0");
+  EXPECT_EQ(waitForGeometry(m_x.display(), "Tollbridge Games Inc", "1440x1080+240+0", 5000), "1440x1080+240+0");
   EXPECT_EQ(windowInfo(m_x.display(), SDLApp::getBackdropHandle()).geometry(), "1920x1080+0+0");
   // Beside the game: the black backdrop.
   const auto side = screenPixel(m_x.display(), 100, 540);
