@@ -99,10 +99,6 @@ bool mountArchive(const char* path) {
   return EFS::mount(KivWString(path));
 }
 
-void loadDefaultShaders() {
-  if (GraphicsManager* graphics = GraphicsManager::existingInstance()) graphics->loadDefaultShaders();
-}
-
 const ShellEngine kDefault{
     &startEngine,            // startUp
     &stopEngine,             // shutDown
@@ -121,7 +117,7 @@ const ShellEngine kDefault{
     &noOp,                   // rebuildShaders
     &setRoots,               // setRoots
     &mountArchive,           // mountArchive
-    &loadDefaultShaders,     // loadDefaultShaders
+    &noOp,                   // loadDefaultShaders: GraphicsManager's is not there yet
 };
 
 ShellEngine g_engine = kDefault;
