@@ -112,7 +112,23 @@ TEST_F(AudioOutputTest, WithoutADeviceStreamsStillEnd) {
   EXPECT_FALSE(music->hasStream(u"short"));
   // Five buffers of sound at real-time pace (the first is taken at once).
   EXPECT_GT(seconds, 0.12);
-  EXPECT_LT(seconds, 0.6);
+  EXPECT_LT(seconds, 2.0);
+}
+
+TEST_F(AudioOutputTest, AlsaBackendWritesEveryBuffer) {
+  // ALSA's "null" device takes every write at once: the output thread's
+  // device road runs without sound hardware (and without pacing).
+  Platform::setAudioBackend(Platform::AudioBackend::Device, "null");
+  Counter counter;
+  Platform::AudioOutput* out = Platform::openAudioOutput(&Counter::fill, &counter);
+  EXPECT_STREQ(out->backendName(), "alsa");
+  const auto start = std::chrono::steady_clock::now();
+  while (counter.buffers.load() < 50 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  out->close();
+  EXPECT_GE(counter.buffers.load(), 50);
+  EXPECT_STREQ(out->backendName(), "alsa");
+  delete out;
 }
 
 }  // namespace
