@@ -22,13 +22,7 @@ oGG::ReallocFn oGG::setReallocHook(ReallocFn fn) {
   return previous;
 }
 
-int16_t oGG::sampleFromFloat(float value) {
-  const double v = static_cast<double>(value) * 32767.0;
-  // The common in-range case truncates directly; saturatingCast is the
-  // slow road for the rest (and gives the same result in range).
-  if (v > -32768.0 && v < 32767.0) return static_cast<int16_t>(static_cast<int>(v));
-  return saturatingCast<int16_t>(v);
-}
+int16_t oGG::saturatedSample(double value) { return saturatingCast<int16_t>(value); }
 
 oGG* oGG::create() { return new oGG; }
 

@@ -33,7 +33,12 @@ class oGG : public AudioStreamReader {
 
   // A decoded sample: x 32767 truncated toward zero, clamped to 16 bits
   // (NaN gives 0).
-  static int16_t sampleFromFloat(float value);
+  static int16_t sampleFromFloat(float value) {
+    const double v = static_cast<double>(value) * 32767.0;
+    // In range it is a plain truncation; the rest saturates.
+    if (v > -32768.0 && v < 32767.0) return static_cast<int16_t>(static_cast<int>(v));
+    return saturatedSample(v);
+  }
 
   // Bytes the PCM buffer can hold without growing.
   size_t capacity() const { return m_capacity; }
@@ -46,6 +51,7 @@ class oGG : public AudioStreamReader {
   bool grow(size_t bytes);
   void rewind(AudioSource* source);
   void clear();
+  static int16_t saturatedSample(double value);
 
   ogg_sync_state m_sync{};
   ogg_stream_state m_stream{};
