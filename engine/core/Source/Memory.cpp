@@ -1,5 +1,6 @@
 #include "Memory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -254,6 +255,44 @@ void free(void* block) {
   header->magic = 0;
   unsigned char* raw = static_cast<unsigned char*>(block) - header->offset;
   std::free(raw);
+}
+
+void* reallocate(void* block, size_t newSize) {
+  if (!block) return allocate(newSize, HEAP_CURRENT, 4);
+  initialise();
+  BlockHeader* header = headerOf(block);
+  if (header->magic != kBlockMagic || header->heap < 0 || header->heap >= HEAP_COUNT) {
+    KIV_LOG("Failed to free pointer");
+    KIV_ASSERT(false, "Halting on failed deallocation.");
+    return nullptr;
+  }
+  const int h = header->heap;
+  if (newSize == 0) newSize = 1;
+  if (header->offset != sizeof(BlockHeader)) {
+    // An over-aligned block: keep the alignment it has by moving it.
+    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+    const unsigned align = static_cast<unsigned>(std::min<uintptr_t>(address & (~address + 1), kMaxAlignment));
+    void* moved = allocate(newSize, h, align);
+    if (!moved) return nullptr;
+    std::memcpy(moved, block, std::min<size_t>(newSize, header->size));
+    free(block);
+    return moved;
+  }
+  const SimpleHeap& record = g_heaps[h];
+  if (newSize > UINT32_MAX - sizeof(BlockHeader) || injectedFailure(h)) return failAllocation(newSize, h);
+  const uint32_t rounded = newSize > record.largeThreshold
+                               ? roundUp(static_cast<uint32_t>(newSize), record.largeGranule)
+                               : roundUp(static_cast<uint32_t>(newSize), record.smallGranule);
+  unsigned char* raw = static_cast<unsigned char*>(block) - sizeof(BlockHeader);
+  unsigned char* grown = static_cast<unsigned char*>(std::realloc(raw, rounded + sizeof(BlockHeader)));
+  if (!grown) return failAllocation(newSize, h);
+  header = reinterpret_cast<BlockHeader*>(grown);
+  header->size = static_cast<uint32_t>(newSize);
+  bool shared = false;
+  CounterSlot& slot = slotOfThisThread(shared);
+  bump(slot.heap[h].bytes, rounded, shared);
+  bump(slot.heap[h].made, 1, shared);
+  return grown + sizeof(BlockHeader);
 }
 
 size_t blockSize(const void* block) { return block ? headerOf(block)->size : 0; }

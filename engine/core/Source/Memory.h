@@ -40,6 +40,12 @@ void* allocateArray(size_t size, unsigned alignment, int heap);
 // charged, whatever heap is current.
 void free(void* block);
 
+// Resizes a block of allocate() to newSize bytes (0 counts as 1), keeping its
+// heap and its contents up to the smaller size; the block may move. Null
+// allocates from the current heap. On failure (reported as allocate reports
+// it) answers null and leaves the block as it was. Counts as one allocation.
+void* reallocate(void* block, size_t newSize);
+
 // Usable size of a block (the size that was asked for), 0 for null.
 size_t blockSize(const void* block);
 // The heap a block was charged to, -1 for null.

@@ -249,6 +249,22 @@ bool KivArray<T>::resize(unsigned n, bool logExternal) {
   uint64_t newCapacity = static_cast<uint64_t>(m_capacity) + step;
   if (newCapacity < n) newCapacity = n;
   if (newCapacity > 0xFFFFFFFFull) newCapacity = 0xFFFFFFFFull;
+  if constexpr (kPlain) {
+    // Plain elements move with the block: the runtime can often grow it in
+    // place, which keeps long runs of appends from copying every step.
+    if (m_pData) {
+      const uint64_t bytes = newCapacity * sizeof(T);
+      void* grown = Memory::reallocate(m_pData, bytes > 0xFFFFFFFFull ? SIZE_MAX : static_cast<size_t>(bytes));
+      if (!grown) {
+        KIV_ASSERT(false, "Buffer allocation failed");
+        return false;
+      }
+      m_pData = static_cast<T*>(grown);
+      m_capacity = static_cast<unsigned>(newCapacity);
+      m_count = n;
+      return true;
+    }
+  }
   T* buffer = allocateBuffer(static_cast<unsigned>(newCapacity));
   if (!buffer) return false;
   if (m_count) {

@@ -229,6 +229,50 @@ TEST(Memory, CountsStayExactBeyondThePerThreadSlots) {
   EXPECT_EQ(made(Memory::HEAP_AUDIO), madeBefore + 200 * 51);
 }
 
+TEST(Memory, ReallocateKeepsHeapContentsAndAlignment) {
+  const uint32_t liveBefore = live(Memory::HEAP_UI);
+  auto* p = static_cast<unsigned char*>(Memory::allocate(10, Memory::HEAP_UI, 4));
+  for (int i = 0; i < 10; ++i) p[i] = static_cast<unsigned char>(i + 1);
+  {
+    SetHeap other(Memory::HEAP_AUDIO);  // the block keeps its own heap
+    p = static_cast<unsigned char*>(Memory::reallocate(p, 100000));
+  }
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Memory::blockHeap(p), Memory::HEAP_UI);
+  EXPECT_EQ(Memory::blockSize(p), 100000u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(p[i], i + 1);
+  p[99999] = 7;
+  p = static_cast<unsigned char*>(Memory::reallocate(p, 3));
+  EXPECT_EQ(p[2], 3);
+  EXPECT_EQ(live(Memory::HEAP_UI), liveBefore + 1);
+  Memory::free(p);
+  EXPECT_EQ(live(Memory::HEAP_UI), liveBefore);
+
+  void* wide = Memory::allocate(8, Memory::HEAP_UI, 256);
+  static_cast<char*>(wide)[7] = 'w';
+  wide = Memory::reallocate(wide, 5000);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(wide) % 256, 0u);
+  EXPECT_EQ(static_cast<char*>(wide)[7], 'w');
+  Memory::free(wide);
+
+  void* fresh = Memory::reallocate(nullptr, 4);
+  EXPECT_EQ(Memory::blockHeap(fresh), Memory::HEAP_GENERAL);
+  Memory::free(fresh);
+}
+
+TEST(Memory, FailedReallocateLeavesTheBlockAsItWas) {
+  AssertRecorder asserts;
+  LogCapture log;
+  auto* p = static_cast<char*>(Memory::allocate(4, Memory::HEAP_SCRIPT, 4));
+  p[0] = 'k';
+  Memory::injectFailures(Memory::HEAP_SCRIPT, 0, 1);
+  EXPECT_EQ(Memory::reallocate(p, 64), nullptr);
+  EXPECT_EQ(asserts.count(), 1u);
+  EXPECT_EQ(p[0], 'k');
+  Memory::free(p);
+}
+
 TEST(Memory, HeapNames) {
   const char* names[] = {"Graphics", "Audio", "UI", "Database", "General", "Script", "Slow Gfx"};
   const char* shorts[] = {"Gx", "Aud", "UI", "DB", "Gen", "Scr", "SGx"};
