@@ -15,11 +15,13 @@
 #include "KivAssert.h"
 #include "Memory.h"
 #include "PlatformClock.h"
+#include "ResourceManager.h"
 #include "ShaderGLSL.h"
 #include "ShaderMap.h"
 
 namespace {
 GraphicsManager* g_instance = nullptr;
+GraphicsManager::ImageTextureFn g_imageTexture = nullptr;
 
 Task* lastTaskHook() { return g_instance; }
 }  // namespace
@@ -66,6 +68,10 @@ GraphicsManager::GraphicsManager() {
 }
 
 GraphicsManager::~GraphicsManager() {
+  // Forgotten first: the shader resources unloaded below ask for the manager.
+  if (g_instance == this) g_instance = nullptr;
+  if (ResourceManager* rm = ResourceManager::peekInstance()) rm->unloadPackage("DefaultShaders");
+  m_pCurrentShader = nullptr;
   delete m_pScreenTarget;
   m_pScreenTarget = nullptr;
   for (DynaVertexBuffer* b : m_freeList) delete b;
@@ -244,6 +250,25 @@ void GraphicsManager::setShader(const KivWString& name) {
   if (m_pCurrentShader) m_pCurrentShader->unbind();
   m_pCurrentShader = ShaderMap::find(name);
   if (m_pCurrentShader) m_pCurrentShader->bind();
+}
+
+GraphicsManager::ImageTextureFn GraphicsManager::setImageTextureHook(ImageTextureFn fn) {
+  const ImageTextureFn previous = g_imageTexture;
+  g_imageTexture = fn;
+  return previous;
+}
+
+GxColourBuffer* GraphicsManager::findNamedTexture(const KivWString& name) const {
+  const auto* entry = m_namedTextures.find(name);
+  ResourceManager* rm = ResourceManager::peekInstance();
+  if (!entry || !rm || !g_imageTexture) return nullptr;
+  const ResourceEntry* image = rm->find(entry->value);
+  return image && image->value ? g_imageTexture(image->value) : nullptr;
+}
+
+void GraphicsManager::loadDefaultShaders() {
+  ResourceManager::getInstance()->loadPackage("DefaultShaders", false, false);
+  setShader("Default");
 }
 
 void GraphicsManager::forgetShader(ShaderGLSL* shader) {

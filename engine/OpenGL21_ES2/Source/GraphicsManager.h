@@ -8,15 +8,16 @@
 
 #include <cstdint>
 #include <list>
-#include <map>
 #include <string>
 
 #include "Manager.h"
+#include "KivMap.h"
 #include "KivWString.h"
 #include "Matrix2D.h"
 #include "Matrix3D.h"
 
 class GxColourBuffer;
+class KivResource;
 class GxLayer;
 class GxRenderedTexture;
 class Shader;
@@ -117,6 +118,12 @@ class GraphicsManager : public Manager {
   void enableVertexAttribs(uint32_t mask);
   void setTextureEnabled(bool enabled);
   void unbindMeshShader();
+  // The texture of the image resource a texture name maps to; null when the
+  // name, the resource or its texture is missing. The image resources answer
+  // through the hook (null: no texture).
+  GxColourBuffer* findNamedTexture(const KivWString& name) const;
+  using ImageTextureFn = GxColourBuffer* (*)(KivResource* image);
+  static ImageTextureFn setImageTextureHook(ImageTextureFn fn);
 
   // Draws the source rectangle of texture (srcW / srcH -1: to the image's
   // edge; negative dstW / dstH: the source size) as a quad from (0, 0) to
@@ -157,7 +164,7 @@ class GraphicsManager : public Manager {
   int32_t m_quadCapacity = 0;
   GxGlyphBatch m_glyphBatch;
   ShaderGLSL* m_pCurrentShader = nullptr;
-  std::map<std::string, std::string> m_namedTextures;
+  KivMap<KivWString, KivWString> m_namedTextures;  // texture name -> image id
   std::list<GxLayer*> m_renderList;
   std::list<GxLayer*> m_parkedList;
   uint8_t m_clearColour[4] = {0, 0, 0, 255};

@@ -307,3 +307,31 @@ TEST_F(GraphicsManagerTest, IsTheKernelsLastTaskAndDrawsInItsFrame) {
   EXPECT_EQ(Kernel::lastTask(), nullptr);
   EXPECT_EQ(getAssertScreenHooks().drawAssertionScreen, nullptr);
 }
+
+TEST_F(GraphicsManagerTest, GlyphBatchFlushesWhenFullAndDrawsEveryQuad) {
+  loadDefaultShaders();
+  GxTexture white(1, 1, false, true);
+  const uint8_t w[4] = {255, 255, 255, 255};
+  white.fill(w);
+  white.upload();
+  GLTestContext::clear({0, 0, 0, 255});
+  Matrix3D vp;
+  vp.ortho(0, 1024, 768, 0, -1000, 1000);
+  gm()->setMVPMatrix(vp);
+  gm()->setColour(0xFF00FF00);  // opaque green
+  gm()->bindTexture(&white, 0);
+  glDisable(GL_BLEND);
+  GxGlyphBatch& batch = gm()->getGlyphBatch();
+  batch.begin(2);
+  const float* firstBuffer = batch.data;
+  for (int i = 0; i < 3; ++i) batch.addQuad(100.0f * i, 10, 100.0f * i + 50, 60, 0, 0, 1, 1);
+  EXPECT_EQ(batch.count, 1);  // the third quad started a new buffer
+  EXPECT_NE(batch.data, firstBuffer);
+  batch.flush();
+  EXPECT_EQ(batch.count, 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(gl.pixel(100 * i + 25, 35), (Rgba{0, 255, 0, 255})) << i;
+    EXPECT_EQ(gl.pixel(100 * i + 75, 35), (Rgba{0, 0, 0, 255})) << i;
+  }
+  EXPECT_TRUE(GLTestContext::drainErrors().empty());
+}

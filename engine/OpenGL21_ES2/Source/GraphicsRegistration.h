@@ -1,0 +1,15 @@
+// The graphics code's part of the start-up registrations: plugs its
+// registration functions and its frame-during-load hook into the resource
+// code. Call installGraphicsRegistrations() once before the resource types are
+// registered (the shell's start-up). Main thread only.
+#pragma once
+
+void installGraphicsRegistrations();
+
+// What the registration hooks run: the ShaderResource factory and "shader"
+// extension, the shader map, and the clear colour (0, 0, 0, 0), which creates
+// the graphics manager. The other graphics resource classes join here as they
+// are built.
+void registerGraphicsClasses();
+// Deletes the shader map and removes the ShaderResource factory.
+void unregisterGraphicsClasses();
