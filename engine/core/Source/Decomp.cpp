@@ -4,14 +4,13 @@
 
 #include "KivLog.h"
 
-// Inlined into one function so that the decoder's state stays in registers:
-// it is a local whose address never escapes, where output stores through a
-// byte pointer could otherwise alias every field.
+// Everything is inlined into one function so that the decoder's state, a
+// local whose address never escapes, stays in registers: output stores
+// through a byte pointer could otherwise alias every field.
 #define KIV_DECODE_INLINE inline __attribute__((always_inline))
 
-// The decoding loop, shared by the virtual source road and the memory block.
-// It runs on local copies of the decoder state: output stores through a byte
-// pointer would otherwise force every field to be reloaded after each byte.
+// The decoding loop, shared by the virtual source road and the memory block;
+// it works on a copy of the decoder's state and stores it back at the end.
 template <class Source>
 struct BlockDecoder {
   Source& source;
