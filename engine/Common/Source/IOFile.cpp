@@ -16,11 +16,7 @@ bool IOFile::open(const KivWString& name, uint8_t mode) {
   m_name = name;
   const KivWString native = toNativePath(name);
   if (mode == 0) m_pIO = EFS::openFile(native, 0);
-  if (!m_pIO) {
-    const bool unchanged = mode != 0 || pathBeginsWith(native, fileDataRoot()) ||
-                           pathBeginsWith(native, fileCacheRoot()) || isAbsolutePath(native);
-    m_pIO = IOFileImplementation::openNative(unchanged ? native : toNativePath(fileDataRoot() + native), mode);
-  }
+  if (!m_pIO) m_pIO = IOFileImplementation::openNative(mode != 0 ? native : nativeReadPath(native), mode);
   m_open = m_pIO != nullptr;
   return m_open;
 }
@@ -68,16 +64,23 @@ void* IOFile::loadFile(const KivWString& path, uint32_t& size) {
   size = 0;
   const KivWString native = toNativePath(path);
   if (void* archived = EFS::loadFile(native, size)) return archived;
-  const bool unchanged = pathBeginsWith(native, fileDataRoot()) || pathBeginsWith(native, fileCacheRoot()) ||
-                         pathBeginsWith(native, fileSaveRoot()) || isAbsolutePath(native);
-  return IOFileImplementation::loadNative(unchanged ? native : toNativePath(fileDataRoot() + native), size);
+  return IOFileImplementation::loadNative(pathBeginsWith(native, fileSaveRoot()) ? native : nativeReadPath(native),
+                                          size);
 }
 
 void IOFile::renameFile(const KivWString& from, const KivWString& to) {
   IOFile file;
   if (!file.open(from, 0)) return;
   file.close();
-  file.m_pIO->rename(from, to);
+  // Both names resolve as the open did, so a relative name renames the file
+  // that was found under the data root.
+  file.m_pIO->rename(nativeReadPath(toNativePath(from)), nativeReadPath(toNativePath(to)));
+}
+
+KivWString IOFile::nativeReadPath(const KivWString& native) {
+  const bool unchanged = pathBeginsWith(native, fileDataRoot()) || pathBeginsWith(native, fileCacheRoot()) ||
+                         isAbsolutePath(native);
+  return unchanged ? native : toNativePath(fileDataRoot() + native);
 }
 
 bool IOFile::isShaderSourcePath(const KivWString& path) {

@@ -47,11 +47,17 @@ class IOFile {
   // the caller releases with Memory::free; null when nothing was found.
   // `size` is meaningful only with a non-null result.
   static void* loadFile(const KivWString& path, uint32_t& size);
-  // Renames a native file; an archived or missing file is left alone. Reports
-  // nothing: callers look for the new name.
+  // Renames a native file (both names resolved as a read resolves them); an
+  // archived or missing file is left alone. Reports nothing: callers look for
+  // the new name.
   static void renameFile(const KivWString& from, const KivWString& to);
   // True when the path contains ".vert" or ".frag" (case-sensitive).
   static bool isShaderSourcePath(const KivWString& path);
+
+  // Where a native read of an already native name goes: the name itself when
+  // it begins with the data or cache root or is absolute, else under the data
+  // root.
+  static KivWString nativeReadPath(const KivWString& native);
 
  private:
   bool checkUsable() const;

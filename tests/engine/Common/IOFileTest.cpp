@@ -213,6 +213,15 @@ TEST(IOFile, RenameMovesNativeFiles) {
   EXPECT_FALSE(fs::exists(from));
   IOFile::renameFile(KivWString((temp / "nothing").c_str()), KivWString((temp / "other").c_str()));
   EXPECT_FALSE(fs::exists(temp / "other"));
+  // Relative names are the files under the data root, not the working folder.
+  TempFolder work;
+  WorkingFolder cwd(work.path());
+  work.write("rel.txt", "working");
+  temp.write("rel.txt", "data");
+  IOFile::renameFile(KivWString("rel.txt"), KivWString("moved.txt"));
+  EXPECT_EQ(temp.read("moved.txt"), "data");
+  EXPECT_EQ(work.read("rel.txt"), "working");
+  EXPECT_FALSE(fs::exists(work / "moved.txt"));
 }
 
 }  // namespace
