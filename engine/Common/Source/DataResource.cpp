@@ -12,18 +12,14 @@ DataResource::StopAudioHook s_stopAudio = nullptr;
 void DataResource::setStopAudioHook(StopAudioHook hook) { s_stopAudio = hook; }
 DataResource::StopAudioHook DataResource::getStopAudioHook() { return s_stopAudio; }
 
-DataResource::~DataResource() {
-  // A streamer may still be reading these bytes.
-  if (s_stopAudio && (m_fileName.find(KivWString(".ogg")) >= 0 || m_fileName.find(KivWString(".wav")) >= 0))
-    s_stopAudio(getId());
-  Memory::free(m_pData);
-  m_pData = nullptr;
-  m_size = 0;
-}
+DataResource::~DataResource() { DataResource::unload(); }
 
 uint32_t DataResource::getClassID() const { return classNameHash("DataResource"); }
 
 void DataResource::unload() {
+  // A streamer may still be reading these bytes (any bytes can be played,
+  // whatever the file's name).
+  if (s_stopAudio && m_pData) s_stopAudio(m_pData, m_size);
   Memory::free(m_pData);
   m_pData = nullptr;
   m_size = 0;

@@ -2,6 +2,7 @@
 // JSON, string-table, audio and graphics resources; also the class of plain
 // data (text, sounds, shader sources, fonts' faces). Main thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "KivResource.h"
@@ -12,9 +13,8 @@ class Serializer;
 class DataResource : public KivResource {
  public:
   DataResource() = default;
-  // Stops a sound or music track still playing from these bytes (file names
-  // holding ".ogg" or ".wav", through the audio stop hook), then releases
-  // the data.
+  // Stops the streams still playing from these bytes (through the audio
+  // stop hook), then releases the data.
   ~DataResource() override;
   DataResource(const DataResource&) = delete;
   DataResource& operator=(const DataResource&) = delete;
@@ -49,11 +49,11 @@ class DataResource : public KivResource {
   const KivWString& getSourceName() const { return m_sourceName; }
   void setSourceName(const KivWString& name) { m_sourceName = name; }
 
-  // The audio seam: asked to stop, at once, the music track and the sound
-  // effect named folder + "/" + file name when such a resource is deleted.
-  // The audio manager installs it (it must do nothing while no audio manager
-  // exists); null (the default) stops nothing.
-  using StopAudioHook = void (*)(const KivWString& name);
+  // The audio seam: asked to stop, at once, every stream that reads these
+  // bytes (on both streamers, fading ones too) before they are released by
+  // unload, load or deletion. The audio manager installs it (it must do
+  // nothing while no streamer exists); null (the default) stops nothing.
+  using StopAudioHook = void (*)(const void* data, size_t size);
   static void setStopAudioHook(StopAudioHook hook);
   static StopAudioHook getStopAudioHook();
 

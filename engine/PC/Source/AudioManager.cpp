@@ -3,16 +3,26 @@
 #include "AudioFxStreamer.h"
 #include "AudioMusicStreamer.h"
 #include "ClassHash.h"
+#include "DataResource.h"
 #include "EventManager.h"
 #include "KivLog.h"
 #include "Memory.h"
+#include "ResourceManager.h"
 
 namespace {
 
 AudioManager* g_instance = nullptr;
 
-bool findNothing(const KivWString&, const void**, unsigned int*) { return false; }
-AudioManager::ResourceLookup g_lookup = &findNothing;
+// A loaded resource's bytes, from the resource manager.
+bool findResource(const KivWString& name, const void** data, unsigned int* size) {
+  const ResourceManager* resources = ResourceManager::peekInstance();
+  const auto* resource = resources ? dynamic_cast<const DataResource*>(resources->getResource(name)) : nullptr;
+  if (!resource) return false;
+  *data = resource->getData();
+  *size = resource->getSize();
+  return true;
+}
+AudioManager::ResourceLookup g_lookup = &findResource;
 
 // The ".ogg" twin of a name ending in "wav"; false for other names.
 bool oggTwin(const KivWString& name, KivWString* twin) {
@@ -31,6 +41,9 @@ AudioManager* AudioManager::getInstance() {
       g_instance = new AudioManager;
     }
     EventManager::getInstance()->addTask(g_instance);
+    // Streams read resource bytes in place: a resource stops them before its
+    // bytes go.
+    DataResource::setStopAudioHook(&stopAudioStreamsReading);
   }
   return g_instance;
 }
@@ -54,7 +67,7 @@ const char* AudioManager::getClassName() const { return "AudioManager"; }
 
 AudioManager::ResourceLookup AudioManager::setResourceLookup(ResourceLookup lookup) {
   ResourceLookup previous = g_lookup;
-  g_lookup = lookup ? lookup : &findNothing;
+  g_lookup = lookup ? lookup : &findResource;
   return previous;
 }
 

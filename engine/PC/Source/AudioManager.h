@@ -14,8 +14,9 @@
 
 class AudioManager : public Manager {
  public:
-  // On the first call creates the manager from the Audio heap and adds it to
-  // the event manager's task list (which owns it from then on).
+  // On the first call creates the manager from the Audio heap, adds it to
+  // the event manager's task list (which owns it from then on) and makes the
+  // data resources stop the streams reading their bytes before releasing them.
   static AudioManager* getInstance();
   static AudioManager* instanceIfAny();
   // Deletes the effects streamer, then the music streamer, empties the
@@ -56,8 +57,8 @@ class AudioManager : public Manager {
   bool isPlayingMusic(const KivWString& name) const { return m_playingMusic.find(name) != nullptr; }
 
   // Where sounds come from: the bytes of the loaded resource `name`, valid
-  // until the resource is unloaded, or false when there is none. Until the
-  // resource manager provides it, nothing is found.
+  // until the resource is unloaded, or false when there is none. Default (and
+  // null): the resource manager's data resources. Tests replace it.
   using ResourceLookup = bool (*)(const KivWString& name, const void** data, unsigned int* size);
   static ResourceLookup setResourceLookup(ResourceLookup lookup);
 

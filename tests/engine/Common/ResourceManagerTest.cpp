@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -333,13 +334,16 @@ TEST_F(ResourceManagerTest, InitResourcesPostLoadsOnce) {
 
 std::vector<std::string> g_stopped;
 
-TEST_F(ResourceManagerTest, DeletingASoundStopsItFirst) {
-  DataResource::setStopAudioHook([](const KivWString& name) { g_stopped.push_back(KivWStringToChar(name).c_str()); });
+TEST_F(ResourceManagerTest, ReleasingBytesStopsTheStreamsReadingThemFirst) {
+  DataResource::setStopAudioHook([](const void* data, size_t size) {
+    g_stopped.push_back(std::string(static_cast<const char*>(data), size));
+  });
   assign("Sound/click.wav", "RIFF");
   assign("Music/theme.ogg", "OggS");
   assign("Sound/notes.txt", "t");
   manager->unloadLevel(0);
-  EXPECT_EQ(g_stopped, (std::vector<std::string>{"Music/theme.ogg", "Sound/click.wav"}));
+  std::sort(g_stopped.begin(), g_stopped.end());
+  EXPECT_EQ(g_stopped, (std::vector<std::string>{"OggS", "RIFF", "t"}));
   DataResource::setStopAudioHook(nullptr);
 }
 
