@@ -1,9 +1,7 @@
 #include "PlatformFolders.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -42,21 +40,6 @@ std::string workingFolder() {
   std::vector<char> buffer(4096);
   if (!getcwd(buffer.data(), buffer.size())) return std::string();
   return std::string(buffer.data());
-}
-
-bool createFolder(const std::string& path) {
-  if (path.empty()) return false;
-  if (mkdir(path.c_str(), 0777) == 0) return true;
-  struct stat info;
-  return errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool createFolderTree(const std::string& path) {
-  if (path.empty() || path[0] != '/') return false;
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    createFolder(path.substr(0, slash));
-  }
-  return path.back() == '/' || createFolder(path);
 }
 
 }  // namespace Platform

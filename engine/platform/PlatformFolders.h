@@ -1,4 +1,5 @@
-// The per-user folders the program keeps its files in, and folder creation.
+// The per-user folders the program keeps its files in (folder creation is in
+// PlatformFile.h).
 // Main thread (they read the environment and the working folder).
 #pragma once
 #include <string>
@@ -18,12 +19,5 @@ std::string temporaryFolder();
 
 // The working folder, empty when it cannot be had.
 std::string workingFolder();
-
-// Creates one folder level (mode 0777 less the umask). True when it was made
-// or already is a folder.
-bool createFolder(const std::string& path);
-// Creates every missing level of an absolute path, level by level. True when
-// the whole path is a folder afterwards.
-bool createFolderTree(const std::string& path);
 
 }  // namespace Platform

@@ -6,15 +6,16 @@
 #include "EFS.h"
 #include "EngineShutdown.h"
 #include "FactoryManager.h"
-#include "FileRoots.h"
 #include "GraphicsManager.h"
 #include "GxRenderedTexture.h"
 #include "InputEvent.h"
 #include "Kernel.h"
 #include "KeyboardManager.h"
-#include "KivLog.h"
 #include "KivWString.h"
+#include "NetworkManagerStatics.h"
 #include "PerfMonitor.h"
+#include "ResourceManager.h"
+#include "ResourceRegistration.h"
 #include "State.h"
 #include "StateManager.h"
 #include "StylusManager.h"
@@ -33,6 +34,11 @@ void releaseInputManagers() {
 void startEngine() {
   registerCoreClasses();
   Kernel::setMainThread();
+  registerDataResources();
+  registerXmlAndJsonResources();
+  registerGraphicsResources();
+  registerAudioResource();
+  registerNetworkManagerStatics();
   setInputManagersShutdownHook(&releaseInputManagers);
   // The graphics manager is the first task, the audio manager the second.
   GraphicsManager::getInstance();
@@ -40,8 +46,12 @@ void startEngine() {
 }
 
 void stopEngine() {
+  unregisterAudioResource();
   AudioManager::shutdown();
+  NetworkManagerStatics::deleteInstance();
+  unregisterGraphicsResources();
   shutdownEngine();
+  ResourceManager::shutdown();
   PerfMonitor::deleteInstance();
 }
 
@@ -75,29 +85,15 @@ void screenSize(uint16_t width, uint16_t height) {
 
 void recreateRenderTargets() { GxRenderedTexture::recreateAll(); }
 
-// The roots live here until the resource manager keeps them.
-KivWString g_dataRoot;
-KivWString g_saveRoot;
-KivWString g_cacheRoot;
-const KivWString& dataRoot() { return g_dataRoot; }
-const KivWString& saveRoot() { return g_saveRoot; }
-const KivWString& cacheRoot() { return g_cacheRoot; }
-
 void setRoots(const char* data, bool hasData, const char* save, const char* cache) {
-  if (hasData) g_dataRoot = data;
-  g_saveRoot = save;
-  g_cacheRoot = cache;
-  setFileRoots(FileRoots{&dataRoot, &saveRoot, &cacheRoot});
+  ResourceManager* resources = ResourceManager::getInstance();
+  if (hasData) resources->setDataPath(KivWString(data));
+  resources->setSavePath(KivWString(save));
+  resources->setCachePath(KivWString(cache));
 }
 
-bool mountArchive(const char* path) {
-  static bool keyReady = false;
-  if (!keyReady) {
-    EFS::initArchiveKey();
-    keyReady = true;
-  }
-  return EFS::mount(KivWString(path));
-}
+// The archive key was derived by the XML and JSON registrations.
+bool mountArchive(const char* path) { return EFS::mount(KivWString(path)); }
 
 const ShellEngine kDefault{
     &startEngine,            // startUp

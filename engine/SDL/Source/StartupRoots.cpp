@@ -1,6 +1,7 @@
 #include "StartupRoots.h"
 
 #include "KivLog.h"
+#include "PlatformFile.h"
 #include "PlatformFolders.h"
 #include "ShellRules.h"
 
@@ -18,13 +19,12 @@ StartupRoots computeStartupRoots(int argc, const char* const* argv) {
   roots.save = roots.data;
   const std::string appData = Platform::applicationDataFolder();
   if (!appData.empty()) {
-    Platform::createFolderTree(appData);
     std::string save = appData + "/Tollbridge Games";
-    Platform::createFolder(save);
+    Platform::createFolderTree(save.c_str());
     const std::string name = (argc > 0 && argv && argv[0]) ? ShellRules::programSaveName(argv[0]) : std::string();
     if (!name.empty()) {
       save += "/" + name;
-      Platform::createFolder(save);
+      Platform::createFolderTree(save.c_str());
     }
     roots.save = save + "/";
   }
@@ -32,11 +32,10 @@ StartupRoots computeStartupRoots(int argc, const char* const* argv) {
   roots.cache = roots.data;
   const std::string temporary = Platform::temporaryFolder();
   if (!temporary.empty()) {
-    Platform::createFolderTree(temporary);
     std::string cache = temporary + "TLB";
-    Platform::createFolder(cache);
+    Platform::createFolderTree(cache.c_str());
     cache += "/Cache";
-    Platform::createFolder(cache);
+    Platform::createFolderTree(cache.c_str());
     roots.cache = cache + "/";
   }
   return roots;

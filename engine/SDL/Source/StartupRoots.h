@@ -15,7 +15,7 @@ struct StartupRoots {
 };
 
 // Works out the roots from the arguments and the per-user folders, creating
-// the save and cache folders level by level (failures are ignored: the roots
+// the save and cache folders with their missing parents (failures are ignored: the roots
 // are set anyway). Logs "Setting the data path to \"%s\"" when the data root
 // comes from the first argument.
 //   data:  argv[1] with trailing "/", "\" and '"' dropped, plus "/"; without

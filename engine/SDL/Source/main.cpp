@@ -5,10 +5,13 @@
 
 #include "MainLoop.h"
 #include "PlatformMessageWindow.h"
+#include "RootState.h"
 #include "SDLApp.h"
+#include "ShellEngine.h"
 
 int main(int argc, char** argv) {
   Platform::installMessageWindowSink();
+  setRootStateFactory(&createRootState);
   const bool fullScreen = readWindowMode(argc > 0 && argv[0] ? argv[0] : "");
   SDLApp* app = SDLApp::getInstance(fullScreen);
   app->setArguments(argc, argv);

@@ -102,7 +102,12 @@ TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm
   }
   EXPECT_TRUE(m_child.running()) << output();
   EXPECT_TRUE(fs::is_directory(m_root / "share" / "Tollbridge Games" / "Brindlemoor"));
-  EXPECT_TRUE(fs::is_directory(m_root / "cache" / "TLB" / "Cache"));
+  EXPECT_TRUE(fs::is_regular_file(m_root / "cache" / "TLB" / "Cache" / "imgcache.dev"));
+  EXPECT_TRUE(fs::is_directory(m_root / "cache" / "TLB" / "Cache" / "imgcache"));
+  // The root state's one-time start-up loaded the "Common" package from the
+  // archive, and the root state was pushed.
+  EXPECT_TRUE(waitForFileText(m_output, "ResID: \"Common/Strings.str\"", kStartMs)) << output();
+  EXPECT_TRUE(waitForFileText(m_output, "[WD] Setting current resource level: 0", kStartMs)) << output();
   endWithSigterm();
   EXPECT_EQ(output().find("Game File Corrupted"), std::string::npos) << output();
 }

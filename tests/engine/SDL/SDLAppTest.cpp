@@ -16,6 +16,8 @@
 #include "LogCapture.h"
 #include "MainLoop.h"
 #include "ShellEngine.h"
+#include "State.h"
+#include "StateManager.h"
 #include "XvfbServer.h"
 
 namespace fs = std::filesystem;
@@ -315,6 +317,41 @@ TEST_F(WindowShellTest, UnwritableWindowModeStaysInTheCurrentModeAndSaysSo) {
   EXPECT_FALSE(callsSince(mark).empty());  // frames go on
   SDL_Event e;
   while (SDL_PollEvent(&e)) EXPECT_NE(e.type, SDL_QUIT);
+}
+
+// A root state that takes a few polls to load, counting how often it is made.
+struct SlowRoot : State {
+  static inline int made = 0;
+  int polls = 0;
+  void enter() override {}
+  void exit(bool) override {}
+  void resume() override {}
+  void update(float) override {}
+  void loadResources() override {}
+  bool isLoading() override { return ++polls < 4; }
+};
+
+TEST_F(WindowShellTest, RootStateStillLoadingIsNeverPushedTwice) {
+  const ShellEngine& real = defaultShellEngine();
+  ShellEngine e = recordingEngine();
+  e.updateKernel = real.updateKernel;
+  e.hasCurrentState = real.hasCurrentState;
+  e.pushRootState = real.pushRootState;
+  setShellEngine(e);
+  SlowRoot::made = 0;
+  const RootStateFactory previous = setRootStateFactory([]() -> State* {
+    ++SlowRoot::made;
+    return new SlowRoot;
+  });
+  FakeClock clock(1000);
+  SDLApp& app = *SDLApp::getInstance(false);
+  for (int frame = 0; frame < 8; ++frame) {
+    clock.advance(16);
+    app.runFrame();  // "Double Push! or Pop Push!" would throw here
+  }
+  EXPECT_EQ(SlowRoot::made, 1);
+  ASSERT_NE(StateManager::getInstance()->getCurrentState(), nullptr);
+  setRootStateFactory(previous);
 }
 
 class FullScreenShellTest : public WindowShellTest {
