@@ -94,20 +94,20 @@ TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm
   startProgram();
   ASSERT_EQ(waitForGeometry(m_x.display(), kCaption, "1024x768+128+128", kStartMs), "1024x768+128+128") << output();
   ASSERT_TRUE(waitForFileText(m_output, "Setting the data path to \"" + (m_root / "Data").string() + "/\"", kStartMs));
+  EXPECT_TRUE(m_child.running()) << output();
+  EXPECT_TRUE(fs::is_directory(m_root / "share" / "Tollbridge Games" / "Brindlemoor"));
+  // The root state's one-time start-up loaded the "Common" package from the
+  // archive, and the root state was pushed.
+  EXPECT_TRUE(waitForFileText(m_output, "ResID: \"Common/Strings.str\"", kStartMs)) << output();
+  EXPECT_TRUE(waitForFileText(m_output, "[WD] Setting current resource level: 0", kStartMs)) << output();
+  EXPECT_TRUE(fs::is_regular_file(m_root / "cache" / "TLB" / "Cache" / "imgcache.dev"));
+  EXPECT_TRUE(fs::is_directory(m_root / "cache" / "TLB" / "Cache" / "imgcache"));
   // Frames run and present: the root state draws nothing, so the picture is
   // the clear colour, opaque black, across the window.
   for (const auto& [x, y] : {std::pair{128 + 512, 128 + 384}, {140, 140}, {128 + 1000, 128 + 750}}) {
     const auto pixel = screenPixel(m_x.display(), x, y);
     EXPECT_EQ(pixel[0] + pixel[1] + pixel[2], 0) << x << "," << y;
   }
-  EXPECT_TRUE(m_child.running()) << output();
-  EXPECT_TRUE(fs::is_directory(m_root / "share" / "Tollbridge Games" / "Brindlemoor"));
-  EXPECT_TRUE(fs::is_regular_file(m_root / "cache" / "TLB" / "Cache" / "imgcache.dev"));
-  EXPECT_TRUE(fs::is_directory(m_root / "cache" / "TLB" / "Cache" / "imgcache"));
-  // The root state's one-time start-up loaded the "Common" package from the
-  // archive, and the root state was pushed.
-  EXPECT_TRUE(waitForFileText(m_output, "ResID: \"Common/Strings.str\"", kStartMs)) << output();
-  EXPECT_TRUE(waitForFileText(m_output, "[WD] Setting current resource level: 0", kStartMs)) << output();
   endWithSigterm();
   EXPECT_EQ(output().find("Game File Corrupted"), std::string::npos) << output();
 }
