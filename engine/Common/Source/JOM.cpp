@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -15,7 +16,10 @@ namespace {
 using Units = std::u16string;
 
 void appendAscii(Units& out, const char* text, unsigned int n) {
-  for (unsigned int i = 0; i < n; ++i) out.push_back(static_cast<char16_t>(static_cast<uint8_t>(text[i])));
+  const size_t at = out.size();
+  out.resize(at + n);
+  char16_t* o = out.data() + at;
+  for (unsigned int i = 0; i < n; ++i) o[i] = static_cast<char16_t>(static_cast<uint8_t>(text[i]));
 }
 
 void appendQuoted(Units& out, const KivWString* text) {
@@ -424,10 +428,64 @@ unsigned int JOM::formatNumber(double value, char* out) {
   }
   // "%g" text when it is exact, so short values keep their familiar form;
   // otherwise the shortest text that reads back to the same double.
-  auto r = std::to_chars(out, out + 31, value, std::chars_format::general, 6);
-  double back = 0.0;
-  const auto rb = std::from_chars(out, r.ptr, back);
-  if (rb.ec != std::errc() || back != value) r = std::to_chars(out, out + 31, value);
+  if (value != 0.0 && std::fabs(value) < std::numeric_limits<double>::min()) {
+    // Subnormals: too few bits for the digit rule below.
+    auto r = std::to_chars(out, out + 31, value, std::chars_format::general, 6);
+    double back = 0.0;
+    const auto rb = std::from_chars(out, r.ptr, back);
+    if (rb.ec != std::errc() || back != value) r = std::to_chars(out, out + 31, value);
+    *r.ptr = 0;
+    return static_cast<unsigned int>(r.ptr - out);
+  }
+  // For normal doubles "%g" (6 significant digits) reads back exactly when
+  // the shortest form has at most 6 digits, and then it shows those digits.
+  char sci[40];
+  const auto r = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
   *r.ptr = 0;
-  return static_cast<unsigned int>(r.ptr - out);
+  const char* p = sci;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  char digits[24];
+  unsigned int k = 0;
+  for (; *p && *p != 'e'; ++p)
+    if (*p != '.') digits[k++] = *p;
+  int exponent = 0;
+  if (*p == 'e') {
+    const bool negativeExponent = p[1] == '-';
+    for (p += 2; *p; ++p) exponent = exponent * 10 + (*p - '0');
+    if (negativeExponent) exponent = -exponent;
+  }
+  if (k > 6) {
+    const auto shortest = std::to_chars(out, out + 31, value);
+    *shortest.ptr = 0;
+    return static_cast<unsigned int>(shortest.ptr - out);
+  }
+  char* o = out;
+  if (negative) *o++ = '-';
+  if (exponent < -4 || exponent >= 6) {
+    *o++ = digits[0];
+    if (k > 1) {
+      *o++ = '.';
+      for (unsigned int i = 1; i < k; ++i) *o++ = digits[i];
+    }
+    *o++ = 'e';
+    *o++ = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude >= 100) *o++ = static_cast<char>('0' + magnitude / 100);
+    *o++ = static_cast<char>('0' + magnitude / 10 % 10);
+    *o++ = static_cast<char>('0' + magnitude % 10);
+  } else if (exponent >= 0) {
+    for (int i = 0; i <= exponent; ++i) *o++ = static_cast<unsigned int>(i) < k ? digits[i] : '0';
+    if (k > static_cast<unsigned int>(exponent) + 1) {
+      *o++ = '.';
+      for (unsigned int i = static_cast<unsigned int>(exponent) + 1; i < k; ++i) *o++ = digits[i];
+    }
+  } else {
+    *o++ = '0';
+    *o++ = '.';
+    for (int i = -1; i > exponent; --i) *o++ = '0';
+    for (unsigned int i = 0; i < k; ++i) *o++ = digits[i];
+  }
+  *o = 0;
+  return static_cast<unsigned int>(o - out);
 }

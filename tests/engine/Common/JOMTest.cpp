@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -118,6 +122,31 @@ TEST(JOMParse, NumbersReadLikeStrtodInTheCLocaleAndRoundTrip) {
     const double a = first.getRoot()->member(KivWString("n"))->getValue();
     const double b = second.getRoot()->member(KivWString("n"))->getValue();
     EXPECT_EQ(a, b) << c.name;
+  }
+}
+
+// The writer's rule on many doubles: "%g" text when it reads back exactly,
+// else the shortest text that does (C locale, as the tests run).
+TEST(JOMWrite, NumbersAreGTextWhenExactElseShortest) {
+  std::mt19937_64 rng(5);
+  std::vector<double> values = {0.0, -0.0, 1, 0.5, 1e6, 999999, 1e-5, 1e-4, 123456, 1234567, 1e21, 1e100, 1e-300,
+                                5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, 3e9, -2.25};
+  for (int i = 0; i < 20000; ++i) {
+    uint64_t bits = rng();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+    values.push_back(static_cast<double>(static_cast<float>(static_cast<double>(rng() % 2000000) / 1000.0 - 1000.0)));
+    values.push_back(static_cast<double>(static_cast<int64_t>(rng() % 20000000) - 10000000));
+  }
+  for (double v : values) {
+    char ours[40], g[64], shortest[64];
+    JOM::formatNumber(v, ours);
+    std::snprintf(g, sizeof g, "%g", v);
+    const auto r = std::to_chars(shortest, shortest + 63, v);
+    *r.ptr = 0;
+    const std::string expected = std::strtod(g, nullptr) == v ? g : shortest;
+    ASSERT_EQ(std::string(ours), expected) << std::hexfloat << v;
   }
 }
 
