@@ -307,3 +307,34 @@ TEST_F(GxLayer2DTest, ColourCombineModesOfTheDefaultShader) {
     EXPECT_TRUE(rgbaNear(gl.pixel(32, 32), c.expected, 1)) << int(c.mode);
   }
 }
+
+TEST_F(GxLayer2DTest, CameraViewMatrixAndItsInverseMapScreenAndWorld) {
+  GxLayer2D layer;
+  GxCamera3D camera = layer.getCamera();
+  camera.data()->zoom = 2.0f;
+  camera.data()->offsetX = 10;
+  camera.data()->offsetY = 20;
+  Matrix2D view, inverse;
+  int32_t x = -1, y = -1;
+  uint32_t w = 0, h = 0;
+  camera.getViewMatrix(view, x, y, w, h);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(w, 1024u);
+  EXPECT_EQ(h, 768u);
+  // translate(10, 768 - 20) * scale(2, 2)
+  const Vector2 p = view.transformPoint({5, 5});
+  EXPECT_FLOAT_EQ(p.x, 20.0f);
+  EXPECT_FLOAT_EQ(p.y, 758.0f);
+  camera.getInverseViewMatrix(inverse, x, y, w, h);
+  const Vector2 back = inverse.transformPoint(p);
+  EXPECT_NEAR(back.x, 5.0f, 1e-4f);
+  EXPECT_NEAR(back.y, 5.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(camera.getZoom(), 2.0f);
+  // A fresh camera data is perspective until a layer sets its orthographic one.
+  GxCamera3DData fresh;
+  EXPECT_EQ(fresh.projectionType, 0u);
+  EXPECT_FLOAT_EQ(fresh.aspect, 1024.0f / 768.0f);
+  const Matrix3D perspective = fresh.getProjection(false);
+  EXPECT_FLOAT_EQ(perspective.m[15], 0.0f);  // a projective matrix, not the orthographic one
+}
