@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "ClassHash.h"
 #include "EventManager.h"
@@ -103,11 +104,18 @@ void GraphicsManager::renderFrame(uint32_t dt) {
   beginFrame();
   if (m_pCurrentShader) m_pCurrentShader->resetState();
   const float seconds = float(dt) / 1000.0f;
-  for (GxLayer* layer : m_renderList) layer->update(seconds);
+  // Over a snapshot: a layer's update may change the lists (a state that ends
+  // destroys its layers). A layer that left the list meanwhile is skipped.
+  std::vector<GxLayer*> layers;
+  snapshot(layers);
+  for (GxLayer* layer : layers)
+    if (listed(m_renderList, layer)) layer->update(seconds);
   if (!m_pScreenTarget) m_pScreenTarget = new GxRenderedTexture(1024, 768);
 
   GxPostEffect* active = nullptr;
-  for (GxLayer* layer : m_renderList) {
+  snapshot(layers);
+  for (GxLayer* layer : layers) {
+    if (!listed(m_renderList, layer)) continue;
     if (layer->m_pPostEffect != active) {
       if (active) {
         m_pScreenTarget->unbind();
@@ -177,23 +185,23 @@ void GraphicsManager::resetViewport() {
 
 // Layer lists -----------------------------------------------------------
 
-bool GraphicsManager::listed(const std::list<GxLayer*>& list, GxLayer* layer) {
-  return std::find(list.begin(), list.end(), layer) != list.end();
+void GraphicsManager::snapshot(std::vector<GxLayer*>& out) const {
+  out.clear();
+  for (GxLayer* layer : m_renderList) out.push_back(layer);
+}
+
+bool GraphicsManager::listed(const KivList<GxLayer*>& list, GxLayer* layer) {
+  return list.find(layer) != list.sentinel();
 }
 
 namespace {
-bool removeFirst(std::list<GxLayer*>& list, GxLayer* layer) {
-  const auto it = std::find(list.begin(), list.end(), layer);
-  if (it == list.end()) return false;
-  list.erase(it);
-  return true;
-}
+bool removeFirst(KivList<GxLayer*>& list, GxLayer* layer) { return list.remove(layer); }
 }  // namespace
 
 void GraphicsManager::addLayer(GxLayer* layer) {
   if (!layer) return;
   layer->onAdding(this);
-  m_renderList.push_back(layer);
+  m_renderList.pushBack(layer);
   layer->onAdded(this);
 }
 
@@ -209,7 +217,7 @@ void GraphicsManager::parkLayer(GxLayer* layer) {
   if (!layer) return;
   layer->onParking(this);
   if (listed(m_renderList, layer)) {
-    m_parkedList.push_back(layer);
+    m_parkedList.pushBack(layer);
     removeFirst(m_renderList, layer);
   }
   layer->onParked(this);
@@ -221,7 +229,7 @@ void GraphicsManager::unparkLayer(GxLayer* layer) {
   layer->onUnparking(this);
   if (listed(m_parkedList, layer)) {
     layer->onAdding(this);
-    m_renderList.push_back(layer);
+    m_renderList.pushBack(layer);
     layer->onAdded(this);
     removeFirst(m_parkedList, layer);
   }
@@ -230,17 +238,17 @@ void GraphicsManager::unparkLayer(GxLayer* layer) {
 }
 
 void GraphicsManager::bringLayerToFront(GxLayer* layer) {
-  if (removeFirst(m_renderList, layer)) m_renderList.push_back(layer);
+  if (removeFirst(m_renderList, layer)) m_renderList.pushBack(layer);
 }
 
 void GraphicsManager::sendLayerToBack(GxLayer* layer) {
-  if (removeFirst(m_renderList, layer)) m_renderList.push_front(layer);
+  if (removeFirst(m_renderList, layer)) m_renderList.pushFront(layer);
 }
 
 void GraphicsManager::moveLayerBefore(GxLayer* layer, GxLayer* other) {
   if (layer == other || !listed(m_renderList, layer) || !listed(m_renderList, other)) return;
   removeFirst(m_renderList, layer);
-  m_renderList.insert(std::find(m_renderList.begin(), m_renderList.end(), other), layer);
+  m_renderList.insertBefore(layer, m_renderList.find(other));
 }
 
 // Shaders and textures --------------------------------------------------

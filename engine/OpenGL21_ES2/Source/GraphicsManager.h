@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "Manager.h"
+#include "KivList.h"
 #include "KivMap.h"
 #include "KivWString.h"
 #include "Matrix2D.h"
@@ -98,8 +100,8 @@ class GraphicsManager : public Manager {
   void moveLayerBefore(GxLayer* layer, GxLayer* other);
   // In the render list or the parked list.
   bool isListed(GxLayer* layer) const { return listed(m_renderList, layer) || listed(m_parkedList, layer); }
-  const std::list<GxLayer*>& getRenderList() const { return m_renderList; }
-  const std::list<GxLayer*>& getParkedList() const { return m_parkedList; }
+  const KivList<GxLayer*>& getRenderList() const { return m_renderList; }
+  const KivList<GxLayer*>& getParkedList() const { return m_parkedList; }
 
   // A name that is not registered leaves no shader current.
   void setShader(const KivWString& name);
@@ -154,7 +156,8 @@ class GraphicsManager : public Manager {
   GraphicsManager();
   ~GraphicsManager() override;
   void recycleDynaVertexBuffers();
-  static bool listed(const std::list<GxLayer*>& list, GxLayer* layer);
+  static bool listed(const KivList<GxLayer*>& list, GxLayer* layer);
+  void snapshot(std::vector<GxLayer*>& out) const;
 
   int32_t m_materialChannelCount = 0;
   uint8_t m_materialChannels[16] = {};
@@ -165,8 +168,8 @@ class GraphicsManager : public Manager {
   GxGlyphBatch m_glyphBatch;
   ShaderGLSL* m_pCurrentShader = nullptr;
   KivMap<KivWString, KivWString> m_namedTextures;  // texture name -> image id
-  std::list<GxLayer*> m_renderList;
-  std::list<GxLayer*> m_parkedList;
+  KivList<GxLayer*> m_renderList;
+  KivList<GxLayer*> m_parkedList;
   uint8_t m_clearColour[4] = {0, 0, 0, 255};
   float m_clearDepth = 1.0f;
   uint32_t m_lastFrameStamp = 0;

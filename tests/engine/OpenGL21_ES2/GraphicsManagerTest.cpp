@@ -70,8 +70,9 @@ class GraphicsManagerTest : public GfxTest {
 };
 
 std::vector<GxLayer*> renderList() {
-  const auto& l = GraphicsManager::getInstance()->getRenderList();
-  return {l.begin(), l.end()};
+  std::vector<GxLayer*> out;
+  for (GxLayer* l : GraphicsManager::getInstance()->getRenderList()) out.push_back(l);
+  return out;
 }
 
 }  // namespace
@@ -140,7 +141,7 @@ TEST_F(GraphicsManagerTest, LayerListHooksAndMoves) {
   log.clear();
   gm()->removeLayer(&c);  // from the parked list
   EXPECT_EQ(log, (std::vector<std::string>{"c.onRemoving", "c.onRemoved"}));
-  EXPECT_TRUE(gm()->getParkedList().empty());
+  EXPECT_TRUE(gm()->getParkedList().isEmpty());
 }
 
 TEST_F(GraphicsManagerTest, ADestroyedLayerIsUnlisted) {
@@ -154,7 +155,7 @@ TEST_F(GraphicsManagerTest, ADestroyedLayerIsUnlisted) {
   gm()->addLayer(parked);
   gm()->parkLayer(parked);
   delete parked;
-  EXPECT_TRUE(gm()->getParkedList().empty());
+  EXPECT_TRUE(gm()->getParkedList().isEmpty());
 }
 
 TEST_F(GraphicsManagerTest, PoolReusesBySizeAndFreesAtTheSecondFrameStart) {
@@ -334,4 +335,28 @@ TEST_F(GraphicsManagerTest, GlyphBatchFlushesWhenFullAndDrawsEveryQuad) {
     EXPECT_EQ(gl.pixel(100 * i + 75, 35), (Rgba{0, 0, 0, 255})) << i;
   }
   EXPECT_TRUE(GLTestContext::drainErrors().empty());
+}
+
+TEST_F(GraphicsManagerTest, LayersThatLeaveDuringTheFrameAreSkipped) {
+  // The first layer's update destroys the second and unlists itself.
+  struct Killer : GxLayer {
+    GxLayer* victim = nullptr;
+    int updates = 0;
+    void update(float) override {
+      ++updates;
+      delete victim;
+      victim = nullptr;
+      GraphicsManager::getInstance()->removeLayer(this);
+    }
+  };
+  Killer killer;
+  auto* victim = new RecordingLayer(log, "victim");
+  killer.victim = victim;
+  gm()->addLayer(&killer);
+  gm()->addLayer(victim);
+  log.clear();
+  gm()->update(16);
+  EXPECT_EQ(killer.updates, 1);
+  EXPECT_TRUE(renderList().empty());
+  EXPECT_EQ(log, (std::vector<std::string>{"victim.onRemoving", "victim.onRemoved"}));
 }
