@@ -5,10 +5,9 @@
 #include <cstring>
 
 #include "KivLog.h"
+#include "ResourceManager.h"
 
 namespace {
-
-GxTextureReloadHook g_reloadHook = nullptr;
 
 bool glHasExtension(const char* name) {
   const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -53,12 +52,6 @@ void GxTexture::upload() {
                  m_pixels);
 }
 
-GxTextureReloadHook GxTexture::setReloadHook(GxTextureReloadHook hook) {
-  GxTextureReloadHook previous = g_reloadHook;
-  g_reloadHook = hook;
-  return previous;
-}
-
 void GxTexture::recreate() {
   const bool hadMask = m_hitMask != nullptr;
   const uint8_t kind = m_hitMaskKind;
@@ -66,10 +59,7 @@ void GxTexture::recreate() {
   freePixels();
   freeHitMask();
   allocPixels();
-  if (!g_reloadHook || !g_reloadHook(m_pOwner, m_resourceName, *this)) {
-    KIV_LOG("Texture %s could not be reloaded after the context loss", m_resourceName.c_str());
-    return;
-  }
+  ResourceManager::getInstance()->loadImageFile(m_pOwner, m_resourceName);
   if (pixelsDropped) buildHitMask(hadMask, kind == 1, 25);
 }
 

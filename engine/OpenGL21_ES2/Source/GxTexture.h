@@ -1,18 +1,10 @@
 // RGBA textures (4 bytes per pixel, R, G, B, A) uploaded with glTexImage2D,
 // and the compressed PVRTC and ETC1 kinds. Main thread only for GL work.
 #pragma once
-#include <string>
-
 #include "GxColourBuffer.h"
+#include "KivWString.h"
 
-class GxImageResource;
-class GxTexture;
-
-// Reloads a texture's picture after a lost context: reads the image again for
-// owner and name, fills the pixels, creates the GL texture and uploads it.
-// Installed by the resource manager; answers false when nothing could be
-// loaded.
-using GxTextureReloadHook = bool (*)(GxImageResource* owner, const std::string& name, GxTexture& texture);
+class KivResource;
 
 class GxTexture : public GxColourBuffer {
  public:
@@ -27,16 +19,18 @@ class GxTexture : public GxColourBuffer {
   virtual uint32_t getImageWidth() const { return m_imageWidth; }
   virtual uint32_t getImageHeight() const { return m_imageHeight; }
 
-  // After a lost GL context: drops pixels and mask, reloads through the hook
-  // and rebuilds the mask when the pixel copy had been dropped for one.
-  // Logs and leaves the texture empty when no hook is installed.
+  // After a lost GL context: drops pixels and mask, reads the picture again
+  // through ResourceManager::loadImageFile(owner, name) (which fills the
+  // pixels, creates the GL texture and uploads it) and rebuilds the mask when
+  // the pixel copy had been dropped for one.
   void recreate();
-  static GxTextureReloadHook setReloadHook(GxTextureReloadHook hook);
 
-  void setOwner(GxImageResource* owner) { m_pOwner = owner; }
-  GxImageResource* getOwner() const { return m_pOwner; }
-  void setName(const std::string& name) { m_resourceName = name; }
-  const std::string& getName() const { return m_resourceName; }
+  // The image resource the texture was decoded for.
+  void setOwner(KivResource* owner) { m_pOwner = owner; }
+  KivResource* getOwner() const { return m_pOwner; }
+  // The resource id the pixels came from.
+  void setName(const KivWString& name) { m_resourceName = name; }
+  const KivWString& getName() const { return m_resourceName; }
   void setImageOffset(int16_t x, int16_t y) { m_offsetX = x, m_offsetY = y; }
   int16_t getImageOffsetX() const { return m_offsetX; }
   int16_t getImageOffsetY() const { return m_offsetY; }
@@ -47,8 +41,8 @@ class GxTexture : public GxColourBuffer {
   struct Square {};
   GxTexture(Square, uint32_t width, uint32_t height, bool mipmapped);
 
-  GxImageResource* m_pOwner = nullptr;
-  std::string m_resourceName;
+  KivResource* m_pOwner = nullptr;
+  KivWString m_resourceName;
   int16_t m_offsetX = 0;
   int16_t m_offsetY = 0;
   uint32_t m_imageWidth = 0;

@@ -5,10 +5,13 @@
 #include <GLES2/gl2ext.h>
 
 #include <cstring>
+#include <fstream>
 
+#include "DataResource.h"
 #include "GfxTestSupport.h"
 #include "GraphicsManager.h"
 #include "LogCapture.h"
+#include "ResourceManager.h"
 #include "ShaderGLSL.h"
 
 namespace {
@@ -211,19 +214,30 @@ TEST_F(GxTextureTest, Etc1ColourBlocksReachGlAndTheAlphaPlaneIsHalfSize) {
 }
 
 TEST_F(GxTextureTest, RecreateAfterAContextLossGivesTheSamePixels) {
-  loadDefaultShaders();
+  // The picture file holds raw RGBA bytes; the image-data hook stands in for
+  // the image decoders: it fills the texture of the resource it is given.
   static const Rgba kColours[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
-  auto fillFromSource = [](GxImageResource*, const std::string& name, GxTexture& t) {
-    if (name != "pics/quad.png") return false;
-    for (uint32_t i = 0; i < 4; ++i) std::memcpy(t.getPixels() + i * 4, kColours[i].data(), 4);
-    t.createTexture();
-    t.upload();
-    return true;
+  const std::string file = ::testing::TempDir() + "quad.rgba";
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (const Rgba& c : kColours) out.write(reinterpret_cast<const char*>(c.data()), 4);
+  }
+  static GxTexture* s_texture = nullptr;
+  static DataResource s_owner;
+  ResourceManager::GraphicsHooks hooks;
+  hooks.imageData = [](KivResource* image, const uint8_t* data, uint32_t size) {
+    if (image != &s_owner || size != 16) return;
+    for (uint32_t i = 0; i < 4; ++i) std::memcpy(s_texture->getPixels() + i * 4, data + i * 4, 4);
+    s_texture->createTexture();
+    s_texture->upload();
   };
-  const GxTextureReloadHook previous = GxTexture::setReloadHook(fillFromSource);
+  ResourceManager::setGraphicsHooks(hooks);
   GxTexture t(2, 2, false, true);
-  t.setName("pics/quad.png");
-  ASSERT_TRUE(fillFromSource(nullptr, t.getName(), t));
+  s_texture = &t;
+  t.setOwner(&s_owner);
+  t.setName(file.c_str());
+  ResourceManager::getInstance()->loadImageFile(&s_owner, t.getName());
+  EXPECT_EQ(t.getAlpha(3), 255);
   t.buildHitMask(true, true, 25);
 
   gl.destroy();
@@ -235,11 +249,7 @@ TEST_F(GxTextureTest, RecreateAfterAContextLossGivesTheSamePixels) {
   EXPECT_FALSE(t.hasPixelCopy());
   EXPECT_EQ(t.getHitMaskKind(), 1);
   EXPECT_EQ(t.getAlpha(3), 255);
-
-  LogCapture log;
-  t.setName("pics/missing.png");
-  t.recreate();
-  EXPECT_TRUE(log.contains("Texture pics/missing.png could not be reloaded after the context loss"));
-  GxTexture::setReloadHook(previous);
+  ResourceManager::setGraphicsHooks(ResourceManager::GraphicsHooks{});
+  ResourceManager::deleteInstance();
   (void)drawFullScreen;
 }
