@@ -7,6 +7,7 @@
 #include "EngineShutdown.h"
 #include "FactoryManager.h"
 #include "GraphicsManager.h"
+#include "GraphicsRegistration.h"
 #include "GxRenderedTexture.h"
 #include "InputEvent.h"
 #include "Kernel.h"
@@ -16,6 +17,7 @@
 #include "PerfMonitor.h"
 #include "ResourceManager.h"
 #include "ResourceRegistration.h"
+#include "ShaderResource.h"
 #include "State.h"
 #include "StateManager.h"
 #include "StylusManager.h"
@@ -34,6 +36,7 @@ void releaseInputManagers() {
 void startEngine() {
   registerCoreClasses();
   Kernel::setMainThread();
+  installGraphicsRegistrations();
   registerDataResources();
   registerXmlAndJsonResources();
   registerGraphicsResources();
@@ -84,6 +87,8 @@ void screenSize(uint16_t width, uint16_t height) {
 }
 
 void recreateRenderTargets() { GxRenderedTexture::recreateAll(); }
+void rebuildShaders() { ShaderResource::rebuildAll(); }
+void loadDefaultShaders() { GraphicsManager::getInstance()->loadDefaultShaders(); }
 
 void setRoots(const char* data, bool hasData, const char* save, const char* cache) {
   ResourceManager* resources = ResourceManager::getInstance();
@@ -106,14 +111,14 @@ const ShellEngine kDefault{
     &queueStylus,            // queueStylusEvent
     &pauseMusicStreamer,     // pauseMusic
     &screenSize,             // setScreenSize
-    &noOp,                   // recreateImageTextures
-    &noOp,                   // recreateTextureFonts
+    &noOp,                   // recreateImageTextures: no image resources yet
+    &noOp,                   // recreateTextureFonts: no texture fonts yet
     &recreateRenderTargets,  // recreateRenderTargets
-    &noOp,                   // refreshTextLayouts
-    &noOp,                   // rebuildShaders
+    &noOp,                   // refreshTextLayouts: no text actors yet
+    &rebuildShaders,         // rebuildShaders
     &setRoots,               // setRoots
     &mountArchive,           // mountArchive
-    &noOp,                   // loadDefaultShaders: GraphicsManager's is not there yet
+    &loadDefaultShaders,     // loadDefaultShaders
 };
 
 ShellEngine g_engine = kDefault;

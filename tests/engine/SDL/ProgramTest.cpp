@@ -96,8 +96,9 @@ TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm
   ASSERT_TRUE(waitForFileText(m_output, "Setting the data path to \"" + (m_root / "Data").string() + "/\"", kStartMs));
   EXPECT_TRUE(m_child.running()) << output();
   EXPECT_TRUE(fs::is_directory(m_root / "share" / "Tollbridge Games" / "Brindlemoor"));
-  // The root state's one-time start-up loaded the "Common" package from the
-  // archive, and the root state was pushed.
+  // The default shaders, then the root state's one-time start-up loaded the
+  // "Common" package from the archive, and the root state was pushed.
+  EXPECT_TRUE(waitForFileText(m_output, "ResID: \"DefaultShaders/Default.shader\"", kStartMs)) << output();
   EXPECT_TRUE(waitForFileText(m_output, "ResID: \"Common/Strings.str\"", kStartMs)) << output();
   EXPECT_TRUE(waitForFileText(m_output, "[WD] Setting current resource level: 0", kStartMs)) << output();
   EXPECT_TRUE(fs::is_regular_file(m_root / "cache" / "TLB" / "Cache" / "imgcache.dev"));
@@ -110,6 +111,7 @@ TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm
   }
   endWithSigterm();
   EXPECT_EQ(output().find("Game File Corrupted"), std::string::npos) << output();
+  EXPECT_EQ(output().find("OpenGL error"), std::string::npos) << output();
 }
 
 TEST_F(ProgramTest, WithoutAWindowModeFileItRunsFullScreenAtTheDesktopsHeight) {
