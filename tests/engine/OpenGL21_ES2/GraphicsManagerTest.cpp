@@ -360,3 +360,22 @@ TEST_F(GraphicsManagerTest, LayersThatLeaveDuringTheFrameAreSkipped) {
   EXPECT_TRUE(renderList().empty());
   EXPECT_EQ(log, (std::vector<std::string>{"victim.onRemoving", "victim.onRemoved"}));
 }
+
+TEST_F(GraphicsManagerTest, ModelViewProjectionWidensTheWorldMatrixAndFlips) {
+  loadDefaultShaders();
+  ShaderGLSL* s = gm()->getCurrentShader();
+  auto mvp = [&] {
+    std::vector<float> m(16);
+    glGetUniformfv(s->getProgram(), s->getBuiltinLocation(ShaderGLSL::MVP_MATRIX), m.data());
+    return m;
+  };
+  Matrix2D world;
+  world.translate(10, 20);
+  world.scale(2, 3);
+  Matrix3D viewProjection;
+  viewProjection.m[0] = 0.5f;  // halves x after the world transform
+  gm()->setModelViewProjection(world, viewProjection, false);
+  EXPECT_EQ(mvp(), (std::vector<float>{1, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 5, 20, 0, 1}));
+  gm()->setModelViewProjection(world, viewProjection, true);
+  EXPECT_EQ(mvp(), (std::vector<float>{1, 0, 0, 0, 0, -3, 0, 0, 0, 0, 0, 0, 5, 20, 0, 1}));
+}
