@@ -3,7 +3,10 @@
 #include "ShaderResource.h"
 
 #include <cstring>
+#include <filesystem>
 
+#include "EFS.h"
+#include "EfsPacker.h"
 #include "FactoryManager.h"
 #include "FakeClock.h"
 #include "GfxTestSupport.h"
@@ -115,4 +118,22 @@ TEST_F(ShaderResourceTest, LoadingRendersFramesThroughTheHook) {
   ASSERT_NE(ResourceManager::getGraphicsHooks().renderWhileLoading, nullptr);
   ResourceManager::getGraphicsHooks().renderWhileLoading();
   EXPECT_EQ(gl.swapCount(), before + 1);
+}
+
+TEST_F(ShaderResourceTest, TheDefaultShadersLoadFromThePackedDemoArchive) {
+  // As the game starts: demo/ packed into default.efs, a data root without
+  // loose files, the archive mounted.
+  const std::string root = ::testing::TempDir() + "shader-archive/";
+  std::filesystem::create_directories(root);
+  std::string error;
+  ASSERT_TRUE(EfsPacker::packFolder(std::string(KIV_SOURCE_ROOT) + "/demo", root + "default.efs", {}, error))
+      << error;
+  EFS::initArchiveKey();
+  ASSERT_TRUE(EFS::mount(KivWString(root.c_str()) + "default.efs"));
+  ResourceManager::getInstance()->setDataPath(root.c_str());
+  GraphicsManager::getInstance()->loadDefaultShaders();
+  ASSERT_NE(ShaderResource::findShader("Default"), nullptr);
+  EXPECT_NE(ShaderResource::findShader("Default")->getProgram(), 0u);
+  EXPECT_NE(ShaderResource::findShader("Blotch"), nullptr);
+  EXPECT_EQ(GraphicsManager::getInstance()->getCurrentShader(), ShaderResource::findShader("Default"));
 }
