@@ -10,4 +10,5 @@ if [[ -z "${DISPLAY:-}" ]]; then
   echo "run: no display; starting the game under Xvfb (xvfb-run, 1280x1024). End it with Ctrl-C."
   exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" "$exe" "$root/build/Data"
 fi
+echo "run: starting the game (full screen unless $build/game/windowmode holds 0). End it with Ctrl-C."
 exec "$exe" "$root/build/Data"

@@ -68,7 +68,15 @@ Foreground foregroundWindow(const NativeWindow& game, unsigned long backdrop) {
   SDL_SysWMinfo info;
   if (!sdlInfo(info)) return Foreground::Game;
   lock(info);
-  const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
+  // Asked once per connection: the loop asks every pass. Without a window
+  // manager the atom may appear later, so a miss is asked again.
+  static Display* s_atomDisplay = nullptr;
+  static Atom s_active = None;
+  if (s_atomDisplay != display || s_active == None) {
+    s_atomDisplay = display;
+    s_active = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
+  }
+  const Atom active = s_active;
   Foreground answer = Foreground::Game;
   if (active != None) {
     Atom type = None;

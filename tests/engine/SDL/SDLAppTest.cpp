@@ -15,6 +15,7 @@
 #include "KivAssert.h"
 #include "LogCapture.h"
 #include "MainLoop.h"
+#include "PlatformGamma.h"
 #include "ShellEngine.h"
 #include "State.h"
 #include "StateManager.h"
@@ -184,13 +185,46 @@ TEST_F(DummyShellTest, StartUpAndShutDownReachTheEngineOnce) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"startUp", "shutDown"}));
 }
 
-TEST_F(DummyShellTest, UnplannedEventTypeWarnsAndExitsWithMinus99) {
-  SDLApp& app = *SDLApp::getInstance(false);
+// A display ramp that says on stderr when it is set, for the exit roads that
+// end the process.
+bool loudRampGet(Platform::GammaTable& ramp) {
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < 256; ++i) ramp[c][i] = static_cast<uint16_t>(i * 257);
+  return true;
+}
+bool loudRampSet(const Platform::GammaTable& ramp) {
+  std::fprintf(stderr, "ramp set, entry 128 = %u\n", ramp[0][128]);
+  return true;
+}
+
+// The shell with the ramp above and an engine that reports stopAudio.
+SDLApp& loudShell() {
+  Platform::setGammaDevice({&loudRampGet, &loudRampSet});
+  ShellEngine e = recordingEngine();
+  e.stopAudio = [] { std::fprintf(stderr, "audio threads stopped\n"); };
+  e.mountArchive = [](const char*) { return false; };
+  setShellEngine(e);
+  return *SDLApp::getInstance(false);
+}
+
+TEST_F(DummyShellTest, UnplannedEventTypeWarnsAndExitsWithMinus99AfterStoppingAudioAndGamma) {
   SDL_Event reserved{};
   reserved.type = SDL_EVENT_RESERVED2;
   // -99 as the low byte of an exit status reads 157.
-  EXPECT_EXIT(app.handleEvent(reserved), ::testing::ExitedWithCode(157),
-              "Unplanned for SDL Event\nSDLApp encounted an unplanned for SDL Event: 18");
+  EXPECT_EXIT(loudShell().handleEvent(reserved), ::testing::ExitedWithCode(157),
+              "Unplanned for SDL Event\nSDLApp encounted an unplanned for SDL Event: 18\n"
+              "audio threads stopped\nramp set, entry 128 = 32896\n");
+}
+
+TEST_F(DummyShellTest, MissingArchiveShowsTheDialogAndExitsWithZeroAfterStoppingAudioAndGamma) {
+  const char* argv[] = {"/nonexistent/Brindlemoor", "/nonexistent/Data", nullptr};
+  // No per-user folders: the roots stay on the data root and nothing is made.
+  unsetenv("HOME");
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_CACHE_HOME");
+  EXPECT_EXIT(startUp(loudShell(), 2, const_cast<char**>(argv)), ::testing::ExitedWithCode(0),
+              "Game File Corrupted\nGame file has become corrupted. Please reinstall the application.\n"
+              "audio threads stopped\nramp set, entry 128 = 32896\n");
 }
 
 TEST_F(DummyShellTest, IgnoredEventTypesReachNothing) {
