@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "EngineShutdown.h"
 #include "InputTestSupport.h"
 
 namespace {
@@ -74,6 +75,24 @@ TEST_F(PCInputListenerTest, DestroyedListenerLeavesBothManagers) {
   StylusManager::getInstance()->queueStylusEvent(StylusEvent(BUTTON_LEFT, StylusEvent::KIND_DOWN, 1, 2));
   runFrame();  // would reach freed memory if either slot were left behind
   EXPECT_EQ(keys.own, (Log{"down space 32", "char space 32"}));
+}
+
+// The engine's own shut-down, with no input hook installed: the task list
+// deletes both managers, and a listener that outlives them must neither reach
+// the freed managers nor keep a new one from serving the next listener.
+TEST_F(PCInputListenerTest, ListenerOutlivingTheEngineShutDown) {
+  auto input = std::make_unique<InputRecorder>();
+  runFrame();
+  shutdownEngine();
+  EXPECT_EQ(KeyboardManager::existingInstance(), nullptr);
+  EXPECT_EQ(StylusManager::existingInstance(), nullptr);
+  input.reset();
+  InputRecorder next;
+  runFrame();
+  KeyboardManager::getInstance()->queueKeyEvent(KeyEvent(KEY_ESCAPE, KeyEvent::KIND_RELEASE, 0));
+  StylusManager::getInstance()->queueStylusEvent(StylusEvent(BUTTON_LEFT, StylusEvent::KIND_DOWN, 3, 4));
+  runFrame();
+  EXPECT_EQ(next.log, (Log{"2 25 0,0 esc", "4 1 3,4 left"}));
 }
 
 }  // namespace
