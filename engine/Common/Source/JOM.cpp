@@ -154,13 +154,13 @@ constexpr bool kPooled = false;  // every value its own block, so ASan sees misu
 constexpr bool kPooled = true;
 #endif
 
-// Blocks of one size carved from large chunks; free blocks are chained. The
-// chunks are released together when no value is alive. Main thread only, as
-// the whole document model.
+// Blocks of one size carved from 16 KB chunks; free blocks are chained. When
+// no value is alive the chunks go back to the heap, all but one kept for the
+// next document. Main thread only, as the whole document model.
 class ValuePool {
  public:
   static constexpr size_t kBlock = 48;
-  static constexpr size_t kChunkBlocks = 4096;
+  static constexpr size_t kChunkBlocks = 340;
 
   void* take() {
     if (!m_pFree) grow();
@@ -188,7 +188,9 @@ class ValuePool {
 
   void grow() {
     auto* raw = static_cast<unsigned char*>(Memory::allocate(kHeader + kBlock * kChunkBlocks, Memory::HEAP_CURRENT, 16));
-    if (!raw) return;
+    if (raw) carve(raw);
+  }
+  void carve(unsigned char* raw) {
     auto* chunk = reinterpret_cast<Chunk*>(raw);
     chunk->next = m_pChunks;
     m_pChunks = chunk;
@@ -199,12 +201,17 @@ class ValuePool {
     }
   }
   void releaseAll() {
-    while (m_pChunks) {
-      Chunk* next = m_pChunks->next;
-      Memory::free(m_pChunks);
-      m_pChunks = next;
+    if (!m_pChunks) return;
+    Chunk* kept = m_pChunks;
+    for (Chunk* c = kept->next; c;) {
+      Chunk* next = c->next;
+      Memory::free(c);
+      c = next;
     }
+    kept->next = nullptr;
+    m_pChunks = nullptr;
     m_pFree = nullptr;
+    carve(reinterpret_cast<unsigned char*>(kept));
   }
 
   FreeBlock* m_pFree = nullptr;
@@ -217,14 +224,12 @@ ValuePool& valuePool() {
   return pool;
 }
 
-}  // namespace
-
-void* JOM::Value::operator new(size_t size) noexcept {
+void* pooledNew(size_t size) {
   if (kPooled && size <= ValuePool::kBlock) return valuePool().take();
   return Memory::allocate(size, Memory::HEAP_CURRENT, 16);
 }
 
-void JOM::Value::operator delete(void* block, size_t size) {
+void pooledDelete(void* block, size_t size) {
   if (!block) return;
   if (kPooled && size <= ValuePool::kBlock) {
     valuePool().give(block);
@@ -232,6 +237,12 @@ void JOM::Value::operator delete(void* block, size_t size) {
   }
   Memory::free(block);
 }
+
+}  // namespace
+
+void* JOM::Value::operator new(size_t size) noexcept { return pooledNew(size); }
+void JOM::Value::operator delete(void* block, size_t size) { pooledDelete(block, size); }
+
 
 // ---- values ----
 
@@ -281,12 +292,20 @@ void JOM::ValueString::setText(KivWString* text) {
 JOM::ValueArray::ValueArray() : Value(TYPE_ARRAY), m_pArray(new Array) {}
 JOM::ValueArray::ValueArray(Array* array) : Value(TYPE_ARRAY), m_pArray(array ? array : new Array) {}
 JOM::ValueArray::~ValueArray() { delete m_pArray; }
-KivWString* JOM::ValueArray::toString() const { return m_pArray->toJSON(); }
+KivWString* JOM::ValueArray::toString() const {
+  Units units;
+  appendArray(units, m_pArray);
+  return finish(units);
+}
 
 JOM::ValueObj::ValueObj() : Value(TYPE_OBJECT), m_pObject(new Object) {}
 JOM::ValueObj::ValueObj(Object* object) : Value(TYPE_OBJECT), m_pObject(object ? object : new Object) {}
 JOM::ValueObj::~ValueObj() { delete m_pObject; }
-KivWString* JOM::ValueObj::toString() const { return m_pObject->toJSON(); }
+KivWString* JOM::ValueObj::toString() const {
+  Units units;
+  appendObject(units, m_pObject);
+  return finish(units);
+}
 
 // ---- containers ----
 

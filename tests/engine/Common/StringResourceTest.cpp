@@ -70,6 +70,10 @@ TEST_F(StringTableTest, ProblemsAreLoggedAndSkipped) {
       EXPECT_FALSE(any) << c.text;
   }
   EXPECT_EQ(look("k"), "v");
+  // A damaged enciphered table leaves no document at all.
+  LogCapture log;
+  table("txt/sealed.exml.str", std::string(13, 'x'));
+  EXPECT_TRUE(log.contains("StringResource: Failed to Load XmlDocument"));
 }
 
 TEST_F(StringTableTest, UnloadEmptiesTheTable) {

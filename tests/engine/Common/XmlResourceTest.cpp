@@ -7,6 +7,7 @@
 
 #include "ExmlCipher.h"
 #include "LogCapture.h"
+#include "MemorySerializer.h"
 #include "ResourceFixture.h"
 #include "JSONResource.h"
 #include "TestAssert.h"
@@ -65,6 +66,7 @@ TEST_F(XmlResourceTest, DamagedEncipheredFileIsLoggedAndNotParsed) {
 }
 
 TEST_F(XmlResourceTest, FindElementWalksDepthFirstInDocumentOrder) {
+  TiXmlBase::SetCondenseWhiteSpace(true);  // process-wide: every load sets it off again
   XmlResource* r = xml("Ui/menu.xml", kMenu);
   EXPECT_EQ(find(r, "Button"), "Button:x");
   EXPECT_EQ(find(r, "Button", "z"), "Button:z");
@@ -121,6 +123,22 @@ TEST_F(XmlResourceTest, JsonResourcesParseAndKeepNoRootOnFailure) {
   ASSERT_NE(bad->getDocument(), nullptr);
   EXPECT_EQ(bad->getRoot(), nullptr);
   EXPECT_EQ(bad->getDocument()->getInt(KivWString("n")), 0);
+}
+
+TEST_F(XmlResourceTest, DataStreamsThroughASerializer) {
+  XmlResource* r = xml("Ui/menu.xml", "<KIV/>");
+  MemorySerializer writer;
+  r->serialize(writer);
+  ASSERT_EQ(writer.data().size(), 4u + 7u);  // u32 size, then the bytes with their terminating 0
+  DataResource copy;
+  MemorySerializer reader(writer.data());
+  copy.serialize(reader);
+  ASSERT_EQ(copy.getSize(), 7u);
+  EXPECT_EQ(std::string(static_cast<const char*>(copy.getData())), "<KIV/>");
+  MemorySerializer empty(std::vector<uint8_t>{0, 0, 0, 0});
+  copy.serialize(empty);
+  EXPECT_EQ(copy.getSize(), 0u);
+  EXPECT_EQ(copy.getData(), nullptr);
 }
 
 }  // namespace
