@@ -6,15 +6,18 @@
 #pragma once
 #include <cstdint>
 
-class KeyEvent;
-class StylusEvent;
+struct KeyEvent;
+struct StylusEvent;
 class State;
 
 struct ShellEngine {
-  // Core classes, the main thread's id, the resource types (the graphics
-  // manager is created there, the first task), then the audio manager.
+  // Core classes, the main thread's id, the resource types (data, XML and
+  // JSON, graphics, audio), the network statics, then the graphics manager
+  // (the first task) and the audio manager (the second).
   void (*startUp)();
-  // The shut-down sequence: audio, graphics, kernel and tasks, resources.
+  // The shut-down sequence: the audio resource and manager, the network
+  // statics, the graphics resources, the engine's tasks (graphics last) and
+  // kernel, the resource manager, the performance records.
   void (*shutDown)();
   // Stops the audio threads only: for exit roads that skip the shut-down.
   void (*stopAudio)();
