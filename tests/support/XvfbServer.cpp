@@ -1,5 +1,6 @@
 #include "XvfbServer.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -164,6 +165,18 @@ std::array<uint8_t, 4> screenPixel(const std::string& display, int x, int y) {
   }
   XCloseDisplay(d);
   return rgba;
+}
+
+bool setActiveWindow(const std::string& display, unsigned long id) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  const Atom active = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+  const unsigned long value = id;
+  XChangeProperty(d, DefaultRootWindow(d), active, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&value), 1);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return true;
 }
 
 bool sendKey(const std::string& display, unsigned long id) {

@@ -51,5 +51,8 @@ std::string waitForGeometry(const std::string& display, const std::string& name,
 XWindowInfo windowInfo(const std::string& display, unsigned long id);
 // One pixel of the screen's content at root coordinates, RGBA.
 std::array<uint8_t, 4> screenPixel(const std::string& display, int x, int y);
+// Plays a window manager's part: sets the root window's _NET_ACTIVE_WINDOW
+// to `id` (0 for "no window").
+bool setActiveWindow(const std::string& display, unsigned long id);
 // Sends a key press and release to the window (XSendEvent).
 bool sendKey(const std::string& display, unsigned long id);

@@ -417,6 +417,41 @@ TEST_F(FullScreenShellTest, BorderlessWindowKeepsTheAspectCentredInABackdrop) {
   for (const std::string& c : callsSince(mark)) EXPECT_NE(c, "pauseMusic");
 }
 
+TEST_F(FullScreenShellTest, ForegroundWindowDecidesFocusOnceTheGraceIsOver) {
+  FakeClock clock(1000);
+  SDLApp& app = *SDLApp::getInstance(true);
+  ASSERT_NE(SDLApp::getBackdropHandle(), 0u);
+  const unsigned long other = 0x5A5A5A;  // some other program's window
+  struct Step {
+    const char* what;
+    uint32_t advanceMs;
+    unsigned long active;
+    bool focusLost;
+    std::vector<std::string> calls;  // to the music streamer
+  };
+  const Step steps[] = {
+      {"other window in front, within the grace", 100, other, true, {"pauseMusic"}},
+      // Still active within the grace, so the rule fires in every pass.
+      {"still in front, within the grace", 100, other, true, {"pauseMusic"}},
+      {"after the grace: inactive, nothing more", 21000, other, true, {}},
+      {"the backdrop is in front again", 100, SDLApp::getBackdropHandle(), false, {"resumeMusic"}},
+      {"no window in front", 100, 0, true, {"pauseMusic"}},
+      {"the game window itself", 100, app.getWindowHandle().topLevel, false, {"resumeMusic"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    clock.advance(step.advanceMs);
+    ASSERT_TRUE(setActiveWindow(m_x.display(), step.active));
+    const size_t mark = g_calls.size();
+    runMainLoopPass(app);
+    std::vector<std::string> calls;
+    for (const std::string& c : callsSince(mark))
+      if (c.find("Music") != std::string::npos) calls.push_back(c);
+    EXPECT_EQ(calls, step.calls);
+    EXPECT_EQ(app.isFocusLost(), step.focusLost);
+  }
+}
+
 TEST_F(WindowShellTest, AssertionShowsTheBoxPaintsBlueAndWaitsForTheWindowToClose) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
