@@ -18,14 +18,24 @@ u_colorCombineMode : COLOR_COMBINE_MODE
 
 #vert
 uniform mat4 u_mvp;
+uniform vec4 u_colour;
+uniform int u_enableVertexColour;
+uniform int u_enableTexture;
+uniform int u_colorCombineMode;
 attribute vec4 a_position;
 attribute vec4 a_colour;
 attribute vec2 a_texCoord;
 varying vec4 v_colour;
 varying vec2 v_texCoord;
+// x: colour added (mode 1), y: colour replaces (mode 2), z: textured.
+varying vec3 v_combine;
 void main()
 {
-    v_colour = a_colour;
+    // Everything that depends on uniforms alone is worked out per vertex:
+    // the software rasteriser pays for every instruction of every fragment.
+    v_colour = u_colour * mix(vec4(1.0), a_colour, float(u_enableVertexColour));
+    float mode = float(u_colorCombineMode);
+    v_combine = vec3(step(0.5, mode) * (1.0 - step(1.5, mode)), step(1.5, mode), float(u_enableTexture));
     v_texCoord = a_texCoord;
     gl_Position = u_mvp * a_position;
 }
@@ -33,23 +43,17 @@ void main()
 
 #frag
 precision mediump float;
-uniform vec4 u_colour;
-uniform int u_enableVertexColour;
-uniform int u_enableTexture;
-uniform int u_colorCombineMode;
 uniform sampler2D s_texture;
 varying vec4 v_colour;
 varying vec2 v_texCoord;
-// Without branches: the software rasteriser runs both sides of every branch.
+varying vec3 v_combine;
 // Combine modes: 0 the texture tinted by the colour, 1 the colour added to
 // the texture, 2 the colour replacing the texture's colour (alpha kept).
 void main()
 {
-    vec4 colour = u_colour * mix(vec4(1.0), v_colour, float(u_enableVertexColour));
     vec4 texel = texture2D(s_texture, v_texCoord);
-    float mode = float(u_colorCombineMode);
-    vec3 rgb = mix(texel.rgb * colour.rgb, clamp(texel.rgb + colour.rgb, 0.0, 1.0), step(0.5, mode));
-    rgb = mix(rgb, colour.rgb, step(1.5, mode));
-    gl_FragColor = mix(colour, vec4(rgb, texel.a * colour.a), float(u_enableTexture));
+    vec3 rgb = texel.rgb * v_colour.rgb * (1.0 - v_combine.x - v_combine.y)
+             + min(texel.rgb + v_colour.rgb, 1.0) * v_combine.x + v_colour.rgb * v_combine.y;
+    gl_FragColor = mix(v_colour, vec4(rgb, texel.a * v_colour.a), v_combine.z);
 }
 #endfrag
