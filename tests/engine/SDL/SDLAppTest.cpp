@@ -306,6 +306,26 @@ TEST_F(WindowShellTest, FramesPassTheClampedStepAndPushOneRootState) {
                                                         "update 100"}));
 }
 
+TEST_F(WindowShellTest, VideoModeMadeAgainGetsAFreshWindowAndContext) {
+  FakeClock clock(1000);
+  SDLApp& app = *SDLApp::getInstance(false);
+  ASSERT_TRUE(app.hasEGL());
+  app.setVideoMode(false);  // what a lost context leads to
+  ASSERT_TRUE(app.hasEGL());
+  EXPECT_EQ(waitForGeometry(m_x.display(), "Tollbridge Games Inc", "1024x768+128+128", 5000), "1024x768+128+128");
+  const size_t mark = g_calls.size();
+  clock.advance(20);
+  app.runFrame();
+  EXPECT_EQ(callsSince(mark), (std::vector<std::string>{"update 20", "pushRootState"}));
+  glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  app.swapBuffers();
+  glFinish();
+  const auto pixel = screenPixel(m_x.display(), 128 + 10, 128 + 10);
+  EXPECT_EQ(pixel[0], 255);
+  EXPECT_EQ(pixel[1], 0);
+}
+
 TEST_F(WindowShellTest, RebuildAfterANewContextRunsInItsOrder) {
   SDLApp& app = *SDLApp::getInstance(false);
   const size_t mark = g_calls.size();
