@@ -11,6 +11,7 @@
 
 #include "ChildProcess.h"
 #include "FakeClock.h"
+#include "GLTestContext.h"
 #include "InputEvent.h"
 #include "KivAssert.h"
 #include "LogCapture.h"
@@ -307,6 +308,11 @@ TEST_F(WindowShellTest, FramesPassTheClampedStepAndPushOneRootState) {
 }
 
 TEST_F(WindowShellTest, VideoModeMadeAgainGetsAFreshWindowAndContext) {
+  // A second display keeps the GL driver loaded while the shell terminates
+  // and makes its own again; unloaded, the driver's process-long
+  // allocations would read as leaks of an unknown module.
+  GLTestContext keeper;
+  ASSERT_TRUE(keeper.create(16, 16)) << keeper.error();
   FakeClock clock(1000);
   SDLApp& app = *SDLApp::getInstance(false);
   ASSERT_TRUE(app.hasEGL());
