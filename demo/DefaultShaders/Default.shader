@@ -25,17 +25,22 @@ uniform int u_colorCombineMode;
 attribute vec4 a_position;
 attribute vec4 a_colour;
 attribute vec2 a_texCoord;
-varying vec4 v_colour;
 varying vec2 v_texCoord;
-// x: colour added (mode 1), y: colour replaces (mode 2), z: textured.
-varying vec3 v_combine;
+// The fragment is min(texel * v_scale + v_offset, 1): every combine mode and
+// the untextured case are a scale and an offset worked out here, per vertex,
+// so that the software rasteriser pays for one multiply-add per fragment.
+varying vec4 v_scale;
+varying vec4 v_offset;
 void main()
 {
-    // Everything that depends on uniforms alone is worked out per vertex:
-    // the software rasteriser pays for every instruction of every fragment.
-    v_colour = u_colour * mix(vec4(1.0), a_colour, float(u_enableVertexColour));
+    vec4 colour = u_colour * mix(vec4(1.0), a_colour, float(u_enableVertexColour));
+    float textured = float(u_enableTexture);
     float mode = float(u_colorCombineMode);
-    v_combine = vec3(step(0.5, mode) * (1.0 - step(1.5, mode)), step(1.5, mode), float(u_enableTexture));
+    float added = step(0.5, mode) * (1.0 - step(1.5, mode));  // mode 1: colour added
+    float replaced = step(1.5, mode);                         // mode 2: colour replaces
+    float tinted = 1.0 - added - replaced;                    // mode 0: texture tinted
+    v_scale = textured * vec4(tinted * colour.rgb + vec3(added), colour.a);
+    v_offset = vec4((textured * (added + replaced) + (1.0 - textured)) * colour.rgb, (1.0 - textured) * colour.a);
     v_texCoord = a_texCoord;
     gl_Position = u_mvp * a_position;
 }
@@ -44,16 +49,11 @@ void main()
 #frag
 precision mediump float;
 uniform sampler2D s_texture;
-varying vec4 v_colour;
 varying vec2 v_texCoord;
-varying vec3 v_combine;
-// Combine modes: 0 the texture tinted by the colour, 1 the colour added to
-// the texture, 2 the colour replacing the texture's colour (alpha kept).
+varying vec4 v_scale;
+varying vec4 v_offset;
 void main()
 {
-    vec4 texel = texture2D(s_texture, v_texCoord);
-    vec3 rgb = texel.rgb * v_colour.rgb * (1.0 - v_combine.x - v_combine.y)
-             + min(texel.rgb + v_colour.rgb, 1.0) * v_combine.x + v_colour.rgb * v_combine.y;
-    gl_FragColor = mix(v_colour, vec4(rgb, texel.a * v_colour.a), v_combine.z);
+    gl_FragColor = min(texture2D(s_texture, v_texCoord) * v_scale + v_offset, 1.0);
 }
 #endfrag

@@ -126,9 +126,15 @@ void GxActor2DAttribute::setAnimation(const GxActorAnimation* animation) {
   m_pAnimation = animation ? animation->clone() : nullptr;
 }
 
+namespace {
+bool drawsWithAlphaPlane(const GxColourBuffer* texture) {
+  const auto* etc1 = dynamic_cast<const GxTextureETC1*>(texture);
+  return etc1 && etc1->getFormat() == GxTextureETC1::kWithAlpha;
+}
+}  // namespace
+
 KivWString GxActor2DAttribute::getEffectiveShaderName() const {
-  const auto* etc1 = dynamic_cast<const GxTextureETC1*>(getDrawnTexture());
-  if (etc1 && etc1->getFormat() == GxTextureETC1::kWithAlpha) return KivWString("ETC1A_") + m_shaderName;
+  if (drawsWithAlphaPlane(getDrawnTexture())) return KivWString("ETC1A_") + m_shaderName;
   return m_shaderName;
 }
 
@@ -152,7 +158,14 @@ void GxActor2DAttribute::setParent(GxActor2DAttribute* parent) {
   m_pParent = parent;
 }
 
-void GxActor2DAttribute::bindShader() { GraphicsManager::getInstance()->setShader(getEffectiveShaderName()); }
+void GxActor2DAttribute::bindShader() {
+  GraphicsManager* gm = GraphicsManager::getInstance();
+  // The plain name without a copy: this runs for every actor of every frame.
+  if (drawsWithAlphaPlane(getDrawnTexture()))
+    gm->setShader(getEffectiveShaderName());
+  else
+    gm->setShader(m_shaderName);
+}
 
 void GxActor2DAttribute::computeLocalMatrix() {
   Matrix2D m;

@@ -110,11 +110,13 @@ void GxLayer2D::render(GxLayer2D* view) {
   cameraLayer->m_pCamera->apply(cameraLayer, &viewProjection, nullptr);
   const bool intoTarget = hasRenderTarget();
   GraphicsManager* gm = GraphicsManager::getInstance();
+  // Made once: every actor of every frame sets it.
+  static const KivWString kCombineMode("u_colorCombineMode");
   auto drawOne = [&](GxActor2D* actor) {
     if (!actor->isVisible()) return;
     actor->bindShader();
     applyBlendMode(actor->getBlendMode(), intoTarget);
-    if (ShaderGLSL* shader = gm->getCurrentShader()) shader->setInt("u_colorCombineMode", actor->getColorBlend());
+    if (ShaderGLSL* shader = gm->getCurrentShader()) shader->setInt(kCombineMode, actor->getColorBlend());
     actor->render(viewProjection);
   };
   if (intoTarget) {
