@@ -1,7 +1,6 @@
 #include "ResourceRegistration.h"
 
 #include "AudioResource.h"
-#include "ClassFactory.h"
 #include "FactoryManager.h"
 #include "DataResource.h"
 #include "EFS.h"
@@ -15,32 +14,24 @@ namespace {
 
 RegistrationHooks s_hooks;
 
-template <class T>
-void registerClass(const char* name) {
-  const uint32_t id = classNameHash(name);
-  FactoryManager::getInstance()->insertClassFactory(id, new ClassFactoryInstance<T>(id));
-}
-
-void unregisterClass(const char* name) { FactoryManager::getInstance()->removeClassFactory(classNameHash(name)); }
-
 }  // namespace
 
 void setRegistrationHooks(const RegistrationHooks& hooks) { s_hooks = hooks; }
 const RegistrationHooks& getRegistrationHooks() { return s_hooks; }
 
 void registerDataResources() {
-  registerClass<DataResource>("DataResource");
+  registerClassFactory<DataResource>("DataResource");
   ResourceManager* manager = ResourceManager::getInstance();
   for (const char* extension : {"txt", "csv", "bin", "lua", "ttf", "psi", "vert", "frag", "wav", "ogg", "mp3"})
     manager->addResourceType(classNameHash("DataResource"), KivWString(extension));
-  registerClass<StringResource>("StringResource");
+  registerClassFactory<StringResource>("StringResource");
   manager->addResourceType(classNameHash("StringResource"), KivWString("str"));
 }
 
 void registerXmlAndJsonResources() {
-  registerClass<XmlResource>("XmlResource");
+  registerClassFactory<XmlResource>("XmlResource");
   XmlResource::registerExtensions();
-  registerClass<JSONResource>("JSONResource");
+  registerClassFactory<JSONResource>("JSONResource");
   JSONResource::registerExtensions();
   XmlResource::initStatics();
   EFS::initArchiveKey();
@@ -52,7 +43,7 @@ void registerGraphicsResources() {
 }
 
 void registerAudioResource() {
-  registerClass<AudioResource>("AudioResource");
+  registerClassFactory<AudioResource>("AudioResource");
   ResourceManager::getInstance()->addResourceType(classNameHash("AudioResource"), KivWString("brsar"));
 }
 
@@ -64,7 +55,7 @@ void registerResourceTypes() {
 }
 
 void unregisterAudioResource() {
-  unregisterClass("AudioResource");
+  unregisterClassFactory("AudioResource");
   if (s_hooks.shutdownAudio) s_hooks.shutdownAudio();
 }
 
@@ -74,6 +65,6 @@ void unregisterGraphicsResources() {
 
 void unregisterXmlResources() {
   XmlResource::freeStatics();
-  unregisterClass("XmlResource");
-  unregisterClass("StringResource");
+  unregisterClassFactory("XmlResource");
+  unregisterClassFactory("StringResource");
 }

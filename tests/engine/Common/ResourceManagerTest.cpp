@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "ClassFactory.h"
 #include "FactoryManager.h"
 #include "EFS.h"
 #include "EventManager.h"
@@ -37,7 +36,7 @@ class CountingResource : public DataResource {
 
 void registerFakeImages(ResourceManager* manager) {
   const uint32_t id = classNameHash("GxImageResource");
-  FactoryManager::getInstance()->insertClassFactory(id, new ClassFactoryInstance<FakeImageResource>(id));
+  registerClassFactory<FakeImageResource>("GxImageResource");
   manager->addResourceType(id, KivWString("png"));
   manager->addResourceType(id, KivWString("jp2"));
 }
@@ -322,7 +321,7 @@ TEST_F(ResourceManagerTest, GraphicsHooksSeeLoadsAndImages) {
 
 TEST_F(ResourceManagerTest, InitResourcesPostLoadsOnce) {
   const uint32_t id = classNameHash("CountingResource");
-  FactoryManager::getInstance()->insertClassFactory(id, new ClassFactoryInstance<CountingResource>(id));
+  registerClassFactory<CountingResource>("CountingResource");
   manager->addResourceType(id, KivWString("cnt"));
   auto* r = dynamic_cast<CountingResource*>(assign("a.cnt", "x"));
   ASSERT_NE(r, nullptr);
