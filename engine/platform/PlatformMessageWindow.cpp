@@ -1,8 +1,10 @@
 #include "PlatformMessageWindow.h"
 
+#include <SDL.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +74,14 @@ bool showMessageWindow(const char* caption, const char* text) {
   if (font) XSetFont(display, gc, font->fid);
 
   for (bool open = true; open;) {
+    // A quit request to the program (SIGTERM, which SDL turns into one)
+    // dismisses the window too, so the program can still end.
+    if (XPending(display) == 0) {
+      if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_QuitRequested()) break;
+      pollfd p{ConnectionNumber(display), POLLIN, 0};
+      poll(&p, 1, 100);
+      continue;
+    }
     XEvent event;
     XNextEvent(display, &event);
     switch (event.type) {

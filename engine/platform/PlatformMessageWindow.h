@@ -1,6 +1,7 @@
 // The program's message boxes and dialogs: the caption and text go to stderr
 // and, where a display can be opened, a small window of our own shows them
-// until a key is pressed, a button clicked or the window closed. Main thread.
+// until a key is pressed, a button clicked, the window closed or the program
+// asked to quit (SIGTERM, through SDL). Main thread.
 #pragma once
 
 namespace Platform {

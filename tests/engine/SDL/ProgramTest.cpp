@@ -139,7 +139,11 @@ TEST_F(ProgramTest, DamagedOrMissingArchiveShowsTheDialogAndEndsWithZero) {
     // The game window shrank out of the way while the dialog is up.
     EXPECT_EQ(waitForGeometry(m_x.display(), kCaption, "1x1+128+128", 1000), "1x1+128+128");
     EXPECT_TRUE(m_child.running());
-    ASSERT_TRUE(sendKey(m_x.display(), dialog.id));
+    // A key closes it; so does the end of the session (SIGTERM).
+    if (archive)
+      ASSERT_TRUE(sendKey(m_x.display(), dialog.id));
+    else
+      m_child.signal(SIGTERM);
     ASSERT_TRUE(m_child.wait(kStartMs)) << output();
     EXPECT_TRUE(m_child.exited()) << output();
     EXPECT_EQ(m_child.exitCode(), 0) << output();
