@@ -62,6 +62,22 @@ void resizeWindow(const NativeWindow& window, int width, int height) {
   unlock(info);
 }
 
+void removeMinimiseBox(const NativeWindow& window) {
+  SDL_SysWMinfo info;
+  if (!window.valid() || !sdlInfo(info)) return;
+  // The layout of _MOTIF_WM_HINTS: flags, functions, decorations, input
+  // mode, status; bit 0 of flags says the functions are given, and 4 | 32
+  // are moving and closing.
+  const unsigned long hints[5] = {1, 4 | 32, 0, 0, 0};
+  lock(info);
+  Display* display = xDisplay(window);
+  const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(display, window.topLevel, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(hints), 5);
+  XFlush(display);
+  unlock(info);
+}
+
 Foreground foregroundWindow(const NativeWindow& game, unsigned long backdrop) {
   if (!game.valid()) return Foreground::Game;
   Display* display = xDisplay(game);

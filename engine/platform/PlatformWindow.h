@@ -25,6 +25,10 @@ void moveWindow(const NativeWindow& window, int x, int y);
 // Resizes the top-level window (and SDL's drawable inside it).
 void resizeWindow(const NativeWindow& window, int width, int height);
 
+// Asks the window manager (Motif hints) to offer only moving and closing the
+// window: no minimise button, as the windowed game has on its title bar.
+void removeMinimiseBox(const NativeWindow& window);
+
 // Whose window is in front, as the full-screen focus rule asks it.
 enum class Foreground { Game, Other, NoWindow };
 // With a window manager that keeps _NET_ACTIVE_WINDOW: Game when that is the

@@ -179,6 +179,27 @@ bool setActiveWindow(const std::string& display, unsigned long id) {
   return true;
 }
 
+long motifFunctions(const std::string& display, unsigned long id) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return -1;
+  const Atom motif = XInternAtom(d, "_MOTIF_WM_HINTS", True);
+  long functions = -1;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (motif != None &&
+      XGetWindowProperty(d, id, motif, 0, 5, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+          Success &&
+      data && format == 32 && count >= 2) {
+    const unsigned long* hints = reinterpret_cast<const unsigned long*>(data);
+    if (hints[0] & 1) functions = static_cast<long>(hints[1]);
+  }
+  if (data) XFree(data);
+  XCloseDisplay(d);
+  return functions;
+}
+
 bool sendKey(const std::string& display, unsigned long id) {
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return false;

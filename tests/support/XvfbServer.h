@@ -54,5 +54,7 @@ std::array<uint8_t, 4> screenPixel(const std::string& display, int x, int y);
 // Plays a window manager's part: sets the root window's _NET_ACTIVE_WINDOW
 // to `id` (0 for "no window").
 bool setActiveWindow(const std::string& display, unsigned long id);
+// The functions field of the window's _MOTIF_WM_HINTS, -1 without them.
+long motifFunctions(const std::string& display, unsigned long id);
 // Sends a key press and release to the window (XSendEvent).
 bool sendKey(const std::string& display, unsigned long id);

@@ -210,6 +210,7 @@ void SDLApp::setVideoMode(bool fullScreen) {
   if (fullScreen) {
     s_backdrop = Platform::createBackdropWindow(m_window, m_screenWidth, m_screenHeight, left, top);
   } else {
+    Platform::removeMinimiseBox(m_window);
     Platform::moveWindow(m_window, left, top);
     m_screenWidth = m_windowWidth;
     m_screenHeight = m_windowHeight;

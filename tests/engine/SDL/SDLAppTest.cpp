@@ -279,6 +279,7 @@ TEST_F(WindowShellTest, WindowIsCentredWithAnEGLContextOnIt) {
   EXPECT_EQ(app.getScreenWidth(), 1024);  // windowed: the screen is the window
   EXPECT_EQ(waitForGeometry(m_x.display(), "Tollbridge Games Inc", "1024x768+128+128", 5000), "1024x768+128+128");
   EXPECT_EQ(SDLApp::getBackdropHandle(), 0u);
+  EXPECT_EQ(motifFunctions(m_x.display(), app.getWindowHandle().topLevel), 4 | 32);  // move, close
 
   // What GL draws reaches the window on a swap.
   glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
