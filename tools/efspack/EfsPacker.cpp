@@ -72,7 +72,8 @@ bool pack(const std::vector<File>& files, const Options& options, std::vector<ui
     return false;
   }
   std::vector<Item> items;
-  std::set<std::string> names;
+  std::map<std::string, std::string> names;  // normalised -> as given
+  std::set<std::string> explicitNames;
   Folders folders;
   auto addItem = [&](const std::string& name, const File* file, std::vector<uint8_t> data) {
     std::string normalised;
@@ -80,7 +81,15 @@ bool pack(const std::vector<File>& files, const Options& options, std::vector<ui
       error = "bad name \"" + name + "\"";
       return false;
     }
-    if (!names.insert(normalised).second) return true;  // given explicitly: kept as given
+    const auto [known, added] = names.emplace(normalised, name);
+    if (!added) {
+      // A listing the caller gave explicitly (a fixture) stands in for the one
+      // the packer would make; any other clash would lose a file.
+      if (!file && explicitNames.count(normalised)) return true;
+      error = "\"" + known->second + "\" and \"" + name + "\" are the same name in the archive";
+      return false;
+    }
+    if (file) explicitNames.insert(normalised);
     Item item;
     uint8_t digest[16];
     Md5::digestOf(normalised.data(), uint32_t(normalised.size()), digest);

@@ -33,7 +33,9 @@ struct Options {
 };
 
 // The archive bytes; false with `error` set when two names share a digest
-// half, a name is too long or empty, or the sizes do not fit the format.
+// half or are the same name once normalised (files or folders differing only
+// in letter case or "\" / "/"), a name is too long or empty, or the sizes do
+// not fit the format. A listing file given in `files` replaces the packer's.
 bool pack(const std::vector<File>& files, const Options& options, std::vector<uint8_t>& archive, std::string& error);
 
 // Reads every file under `folder` (names beginning with "." left out, links

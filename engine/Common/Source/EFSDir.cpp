@@ -1,5 +1,6 @@
 #include "EFSDir.h"
 
+#include <set>
 #include <string>
 
 #include "EFS.h"
@@ -16,6 +17,15 @@ bool isSafeListingName(const uint8_t* name, uint32_t length) {
     if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
   }
   return !(length == 2 && name[0] == '.' && name[1] == '.');
+}
+
+// The name as a lookup sees it: decoded (bytes that are not UTF-8 all read
+// as one replacement character) and with ASCII letters lowered.
+std::string foldedName(const KivWString& name) {
+  std::string folded = KivWStringToChar(name).c_str();
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return folded;
 }
 
 }  // namespace
@@ -59,6 +69,9 @@ bool EFSDir::list(const KivWString& path, KivList<KivWString>& files, KivList<Ki
   // Every record takes at least its two head bytes.
   const uint32_t most = (m_listing->size() - 4) / 2;
   if (count > most) count = most;
+  // A name repeated (in any letter case) would be listed, and as a folder
+  // recursed into, once per copy: nested copies grow the work exponentially.
+  std::set<std::string> seen;
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t head[2], name[256];
     if (m_listing->read(2, head) != 2 || m_listing->read(head[1], name) != head[1]) break;
@@ -68,7 +81,12 @@ bool EFSDir::list(const KivWString& path, KivList<KivWString>& files, KivList<Ki
       continue;
     }
     if (name[0] == '.') continue;
-    const KivWString entry = path + "/" + KivWString(reinterpret_cast<const char*>(name), length);
+    const KivWString leaf(reinterpret_cast<const char*>(name), length);
+    if (!seen.insert(foldedName(leaf)).second) {
+      KIV_LOG("Error: Repeated name in the archive listing of \"%s\".", KivWStringToChar(path).c_str());
+      continue;
+    }
+    const KivWString entry = path + "/" + leaf;
     const bool isFolder = (head[0] & 1) != 0;
     if (folders && isFolder) folders->pushBack(entry);
     if ((isFolder && (flags & IODIR_LIST_FOLDERS)) || (!isFolder && (flags & IODIR_LIST_FILES))) files.pushBack(entry);

@@ -2,7 +2,8 @@
 // records of u8 flags, u8 length and the name's UTF-8 bytes). Damaged
 // listings end early or skip the bad record with a log line; names that
 // could escape their folder ("/", "\", ":", control characters, "..") are
-// refused. Main thread.
+// refused, and a name repeated in one listing (as a lookup sees it) is taken
+// once. Main thread.
 #pragma once
 #include "EFSFile.h"
 #include "IODirImplementation.h"

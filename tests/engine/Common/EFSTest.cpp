@@ -282,6 +282,50 @@ TEST_F(EFSTest, DamagedListingsAreReadSafely) {
   EXPECT_EQ(listOf("tiny", IODIR_LIST_FILES, true), std::vector<std::string>{});
 }
 
+TEST_F(EFSTest, ARepeatedNameInAListingIsTakenOnce) {
+  auto listingFile = [](const std::string& folder, const std::vector<std::pair<std::string, bool>>& records) {
+    EfsPacker::File f;
+    f.name = "~/" + folder + "/.";
+    f.data = EfsPacker::listing(records);
+    return f;
+  };
+  const std::string replacement = "\xEF\xBF\xBD";  // what a cut UTF-8 sequence reads as
+  std::vector<EfsPacker::File> files = {
+      listingFile("dup", {{"sub", true}, {"f.txt", false}, {"SUB", true}, {"F.TXT", false}, {"sub", true},
+                          {"\xC3", true}, {"\xE1", true}}),
+      listingFile("dup/sub", {{"a.txt", false}}),
+      listingFile("dup/" + replacement, {{"b.txt", false}}),
+  };
+  // Every level of "deep" names its one subfolder twice: taken at each copy,
+  // the listing would grow as 2 to the depth.
+  std::string deep = "deep";
+  for (int level = 0; level < 10; ++level) {
+    files.push_back(listingFile(deep, {{"d", true}, {"D", true}}));
+    deep += "/d";
+  }
+  files.push_back(listingFile(deep, {{"end.txt", false}}));
+  ASSERT_TRUE(mount(packed(files)));
+  LogCapture log;
+  EXPECT_EQ(listOf("dup", IODIR_LIST_FILES, true),
+            (std::vector<std::string>{"dup/f.txt", "dup/sub/a.txt", "dup/" + replacement + "/b.txt"}));
+  EXPECT_TRUE(log.contains("Error: Repeated name in the archive listing of \"dup\"."));
+  EXPECT_EQ(listOf("deep", IODIR_LIST_FILES, true), std::vector<std::string>{deep + "/end.txt"});
+}
+
+TEST_F(EFSTest, OffsetTimesUnitIsComputedIn64Bits) {
+  // One entry, no listings, its data at unit 8 of 16 bytes (offset 128).
+  EfsPacker::Options options;
+  options.listings = false;
+  options.extensionSize = 36;
+  Bytes archive = packed({file("a.bin", std::string(16, 'a'))}, options);
+  ASSERT_EQ(archive.size(), 144u);
+  // A unit of 16 + 2^29 puts the data at 128 + 2^32: past the end, though
+  // 32-bit arithmetic would wrap it back to 128.
+  writeLittle(archive, 44 + 36 + 20, 16u + (1u << 29));
+  ASSERT_TRUE(mount(archive));
+  EXPECT_EQ(loadedText("a.bin"), "<null>");
+}
+
 TEST_F(EFSTest, TwoThreadsReadDifferentArchivedFilesAtOnce) {
   std::string one(200000, 0), two(300000, 0);
   for (size_t i = 0; i < one.size(); ++i) one[i] = char(i * 7);

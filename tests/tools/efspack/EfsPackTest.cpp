@@ -56,6 +56,16 @@ TEST(EfsPack, RefusesWhatTheFormatCannotHold) {
   EXPECT_FALSE(EfsPacker::pack({}, zeroUnit, archive, error));
   EXPECT_FALSE(EfsPacker::packFolder("/nonexistent/folder", "/tmp/never.efs", EfsPacker::Options(), error));
   EXPECT_EQ(error, "cannot read the folder /nonexistent/folder");
+  // Names a lookup cannot tell apart: one of the files would be lost.
+  EfsPacker::File upper, lower, inFolder, inOtherCase;
+  upper.name = "Gfx/Logo.png";
+  lower.name = "gfx\\logo.PNG";
+  EXPECT_FALSE(EfsPacker::pack({upper, lower}, EfsPacker::Options(), archive, error));
+  EXPECT_EQ(error, "\"Gfx/Logo.png\" and \"gfx\\logo.PNG\" are the same name in the archive");
+  inFolder.name = "Pkg/a.txt";
+  inOtherCase.name = "pkg/b.txt";
+  EXPECT_FALSE(EfsPacker::pack({inFolder, inOtherCase}, EfsPacker::Options(), archive, error));
+  EXPECT_EQ(error, "\"/~/Pkg/.\" and \"/~/pkg/.\" are the same name in the archive");
   const std::string usage = std::string(KIV_TOOLS_DIR) + "/efspack > /dev/null 2>&1";
   EXPECT_NE(std::system(usage.c_str()), 0);
 }
