@@ -78,6 +78,8 @@ class KivArray : public KivObject {
     resize(n, true);
   }
 
+  // The element at i; i >= count asserts "Out of bounds array access" and
+  // answers a default-valued stand-in, fresh on every bad access.
   T& operator[](unsigned i) {
     if (i >= m_count) return outOfBounds();
     return m_pData[i];
@@ -167,10 +169,14 @@ class KivArray : public KivObject {
     m_pData[index] = std::move(copy);
     return index;
   }
+  // The answer to a bad index once the assertion returns: a default value,
+  // reset on every use so that a write through one bad index never shows up
+  // in what a later bad access answers.
   static T& outOfBounds() {
     KIV_ASSERT(false, "Out of bounds array access");
-    static T dummy{};
-    return dummy;
+    static thread_local T fallback{};
+    fallback = T{};
+    return fallback;
   }
   T* allocateBuffer(unsigned capacity);
   // The three range checks of indexOf and lastIndexOf (end -1: the last).
@@ -296,7 +302,9 @@ bool KivArray<T>::remove(unsigned index, unsigned n) {
     std::memmove(static_cast<void*>(m_pData + index), static_cast<const void*>(m_pData + index + n),
                  static_cast<size_t>(m_count - index - n) * sizeof(T));
   } else {
-    for (unsigned i = index + n; i < m_count; ++i) m_pData[i - n] = std::move(m_pData[i]);
+    // Copied, not moved: the slots left beyond the count keep valid objects
+    // that a later setSize within the capacity exposes again.
+    for (unsigned i = index + n; i < m_count; ++i) m_pData[i - n] = m_pData[i];
   }
   m_count -= n;
   return true;
@@ -318,7 +326,7 @@ T KivArray<T>::pop() {
     KIV_ASSERT(false, "Out of bounds array access");
     return T();
   }
-  T value(std::move(m_pData[m_count - 1]));
+  T value(m_pData[m_count - 1]);  // copied: the slot keeps a valid object
   setSize(m_count - 1);
   return value;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KivArray.h"
@@ -103,6 +104,22 @@ TEST(KivArray, RemoveMovesObjectElementsDown) {
   EXPECT_TRUE(a[1] == KivWString("d"));
 }
 
+// Slots left behind by remove and pop still hold valid objects (copies), so
+// growing back within the capacity exposes usable values.
+TEST(KivArray, RemoveAndPopLeaveValidObjectsBehind) {
+  KivArray<KivWString> a;
+  for (const char* s : {"a", "b", "c", "d"}) a.add(s);
+  EXPECT_TRUE(a.remove(1, 1));
+  EXPECT_TRUE(a.pop() == KivWString("d"));
+  ASSERT_EQ(a.count(), 2u);
+  a.setSize(4);
+  AssertRecorder recorder;
+  EXPECT_TRUE(a[2] == KivWString("d"));
+  EXPECT_TRUE(a[3] == KivWString("d"));
+  EXPECT_EQ(a[2].length(), 1u);
+  EXPECT_EQ(recorder.count(), 0u);
+}
+
 TEST(KivArray, IndexOfRanges) {
   KivArray<int> a;
   for (int v : {5, 7, 5, 9, 5}) a.add(v);
@@ -163,6 +180,25 @@ TEST(KivArray, OutOfBoundsAccessPopAndSwap) {
   EXPECT_EQ(contents(a), (std::vector<int>{2, 1}));
   EXPECT_EQ(a.pop(), 1);
   EXPECT_EQ(a.count(), 1u);
+}
+
+// A write through a bad index must not change what later bad accesses give.
+TEST(KivArray, OutOfBoundsFallbackIsFreshEachTime) {
+  AssertRecorder recorder;
+  KivArray<int> ints;
+  ints[5] = 42;
+  EXPECT_EQ(std::as_const(ints)[5], 0);
+  EXPECT_EQ(ints[0], 0);
+  KivArray<KivWString> strings;
+  strings[3] = "junk";
+  const KivWString& bad = std::as_const(strings)[3];
+  EXPECT_EQ(bad.count(), 1u);
+  EXPECT_EQ(bad.hash(), 0u);
+  KivWString text("abc");
+  text[9] = u'x';
+  EXPECT_EQ(std::as_const(text)[9], 0);
+  EXPECT_EQ(recorder.count(), 7u);
+  EXPECT_TRUE(recorder.saw("Out of bounds array access"));
 }
 
 TEST(KivArray, ExternalBufferRefusesGrowth) {
