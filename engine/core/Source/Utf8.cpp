@@ -52,16 +52,27 @@ uint32_t utf8DecodeChar(const char* p, size_t available, unsigned* length) {
     }
   }
   *length = n;
+  uint32_t c;
   switch (n) {
     case 1:
       return b0;
     case 2:
-      return (b0 & 0x1Fu) << 6 | (s[1] & 0x3Fu);
+      c = (b0 & 0x1Fu) << 6 | (s[1] & 0x3Fu);
+      break;
     case 3:
-      return (b0 & 0x0Fu) << 12 | (s[1] & 0x3Fu) << 6 | (s[2] & 0x3Fu);
+      c = (b0 & 0x0Fu) << 12 | (s[1] & 0x3Fu) << 6 | (s[2] & 0x3Fu);
+      break;
     default:
-      return (b0 & 0x07u) << 18 | (s[1] & 0x3Fu) << 12 | (s[2] & 0x3Fu) << 6 | (s[3] & 0x3Fu);
+      c = (b0 & 0x07u) << 18 | (s[1] & 0x3Fu) << 12 | (s[2] & 0x3Fu) << 6 | (s[3] & 0x3Fu);
+      break;
   }
+  if (c == 0) {
+    // An overlong 0 would end the text early for every 8-bit reader of it
+    // (a file name cut short) while the units go on.
+    KIV_LOG("Bad input?");
+    return kUnicodeReplacement;
+  }
+  return c;
 }
 
 size_t utf8ToUtf16(const char* bytes, size_t n, char16_t* out) {

@@ -87,6 +87,7 @@ TEST(KivWString, BadAndTruncatedUtf8) {
       {std::string("\xE2\0\x82", 3), u"\ufffd", true},  // cut by a 0 byte: nothing after it
       {"\xC3\xA9", u"\u00e9", false},
       {"\xC0\xAF", u"/", false},  // overlong forms decode as they spell
+      {"a\xC0\x80" "b", u"a\ufffdb", true},  // except a 0: the text is not cut short
   };
   for (const auto& c : cases) {
     // An exactly sized heap copy, so that AddressSanitizer sees any over-read.

@@ -29,6 +29,10 @@ TEST(Utf8, DecodeCharByLeadByte) {
       {"\xF0", kUnicodeReplacement, 1, true},
       {std::string("\xF0\x9F\0\x80", 4), kUnicodeReplacement, 2, true},
       {std::string("\0", 1), 0, 0, false},
+      {"\xC1\x81", 'A', 2, false},                  // overlong forms decode as they spell...
+      {"\xC0\x80", kUnicodeReplacement, 2, true},     // ...but never to a 0
+      {"\xE0\x80\x80", kUnicodeReplacement, 3, true},
+      {"\xF0\x80\x80\x80", kUnicodeReplacement, 4, true},
   };
   for (const auto& c : cases) {
     std::unique_ptr<char[]> exact(new char[c.bytes.size()]);
