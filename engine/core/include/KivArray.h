@@ -5,9 +5,10 @@
 // itself clamped to [8, 512] (8, 16, 32, ..., 512, 1024, 1536, ...), or straight
 // to the requested size when that is larger. Buffers never shrink.
 //
-// Storage: trivially copyable element types are plain (raw memory from the
-// current heap, copied bytewise, new slots undefined until written); other
-// types are objects (every slot of the buffer is default-constructed, copied
+// Storage: element types that are trivially copyable and trivially default-
+// constructible are plain (raw memory from the current heap, copied bytewise,
+// new slots undefined until written); other types (a record whose constructor
+// sets its fields included) are objects (every slot of the buffer is default-constructed, copied
 // by assignment, destroyed when the buffer is released; slots beyond the count
 // keep their last values).
 //
@@ -36,7 +37,9 @@
 template <class T>
 class KivArray : public KivObject {
  public:
-  static constexpr bool kPlain = std::is_trivially_copyable_v<T>;
+  // A record with a constructor of its own is an object element even when it
+  // copies bytewise: its new slots must be constructed.
+  static constexpr bool kPlain = std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>;
   static constexpr unsigned kNotFound = 0xFFFFFFFFu;
 
   KivArray() = default;

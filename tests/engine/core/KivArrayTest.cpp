@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,24 @@ TEST(KivArray, ShrinkingKeepsCapacityAndOldElements) {
   objects.setSize(20);                             // growth moves the live ones only
   EXPECT_TRUE(objects[0] == KivWString("one"));
   EXPECT_EQ(objects[19].length(), 0u);
+}
+
+// A record whose constructor sets its fields is an object element even when it
+// is trivially copyable: every new slot is constructed.
+struct Preset {
+  Preset() : value(7) {}
+  int value;
+};
+
+TEST(KivArray, RecordsWithConstructorsGetConstructedSlots) {
+  static_assert(std::is_trivially_copyable_v<Preset>);
+  KivArray<Preset> a;
+  a.setSize(3);
+  EXPECT_EQ(a[2].value, 7);
+  a[0].value = 1;
+  a.setSize(40);
+  EXPECT_EQ(a[0].value, 1);
+  EXPECT_EQ(a[39].value, 7);
 }
 
 TEST(KivArray, RemoveCases) {
