@@ -12,6 +12,7 @@
 #include "GxPostEffect.h"
 #include "GxPresenter.h"
 #include "GxRenderedTexture.h"
+#include "GraphicsRegistration.h"
 #include "GxTexture.h"
 #include "KivAssert.h"
 #include "Memory.h"
@@ -25,6 +26,10 @@ GraphicsManager* g_instance = nullptr;
 GraphicsManager::ImageTextureFn g_imageTexture = nullptr;
 
 Task* lastTaskHook() { return g_instance; }
+
+// The resource code's hooks are constant-initialised, so this may run before
+// main in any order with them.
+const bool g_registrationsInstalled = (installGraphicsRegistrations(), true);
 }  // namespace
 
 // Pool buffers ----------------------------------------------------------

@@ -1,7 +1,8 @@
 // The graphics code's part of the start-up registrations: plugs its
 // registration functions and its frame-during-load hook into the resource
-// code. Call installGraphicsRegistrations() once before the resource types are
-// registered (the shell's start-up). Main thread only.
+// code. Every program that links the graphics manager has them installed
+// before main (installGraphicsRegistrations puts them back after a test
+// replaced them). Main thread only.
 #pragma once
 
 void installGraphicsRegistrations();

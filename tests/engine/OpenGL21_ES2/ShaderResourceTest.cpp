@@ -15,6 +15,7 @@
 #include "LogCapture.h"
 #include "Memory.h"
 #include "ResourceManager.h"
+#include "ResourceRegistration.h"
 #include "ShaderGLSL.h"
 #include "ShaderMap.h"
 
@@ -136,4 +137,10 @@ TEST_F(ShaderResourceTest, TheDefaultShadersLoadFromThePackedDemoArchive) {
   EXPECT_NE(ShaderResource::findShader("Default")->getProgram(), 0u);
   EXPECT_NE(ShaderResource::findShader("Blotch"), nullptr);
   EXPECT_EQ(GraphicsManager::getInstance()->getCurrentShader(), ShaderResource::findShader("Default"));
+}
+
+TEST(GraphicsRegistration, IsInstalledWhereverTheGraphicsManagerIsLinked) {
+  EXPECT_EQ(getRegistrationHooks().registerGraphics, &registerGraphicsClasses);
+  EXPECT_EQ(getRegistrationHooks().unregisterGraphics, &unregisterGraphicsClasses);
+  EXPECT_NE(ResourceManager::getGraphicsHooks().renderWhileLoading, nullptr);
 }
