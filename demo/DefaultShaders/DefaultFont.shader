@@ -18,14 +18,31 @@ u_colorCombineMode : COLOR_COMBINE_MODE
 
 #vert
 uniform mat4 u_mvp;
+uniform vec4 u_colour;
+uniform int u_enableVertexColour;
+uniform int u_enableTexture;
+uniform int u_colorCombineMode;
 attribute vec4 a_position;
 attribute vec4 a_colour;
 attribute vec2 a_texCoord;
-varying vec4 v_colour;
 varying vec2 v_texCoord;
+// The fragment is min(texel * v_scale + v_offset, 1): every combine mode and
+// the untextured case are a scale and an offset worked out here, per vertex,
+// so that the software rasteriser pays for one multiply-add per fragment.
+varying vec4 v_scale;
+varying vec4 v_offset;
 void main()
 {
-    v_colour = a_colour;
+    vec4 colour = u_colour * mix(vec4(1.0), a_colour, float(u_enableVertexColour));
+    float textured = float(u_enableTexture);
+    // Text takes its colour from the actor and its coverage from the texture's
+    // alpha: combine mode 2 whatever the actor asks for.
+    float mode = 2.0;
+    float added = step(0.5, mode) * (1.0 - step(1.5, mode));  // mode 1: colour added
+    float replaced = step(1.5, mode);                         // mode 2: colour replaces
+    float tinted = 1.0 - added - replaced;                    // mode 0: texture tinted
+    v_scale = textured * vec4(tinted * colour.rgb + vec3(added), colour.a);
+    v_offset = vec4((textured * (added + replaced) + (1.0 - textured)) * colour.rgb, (1.0 - textured) * colour.a);
     v_texCoord = a_texCoord;
     gl_Position = u_mvp * a_position;
 }
@@ -33,20 +50,12 @@ void main()
 
 #frag
 precision mediump float;
-uniform vec4 u_colour;
-uniform int u_enableVertexColour;
-uniform int u_enableTexture;
-uniform int u_colorCombineMode;
 uniform sampler2D s_texture;
-varying vec4 v_colour;
 varying vec2 v_texCoord;
+varying vec4 v_scale;
+varying vec4 v_offset;
 void main()
 {
-    vec4 colour = u_colour;
-    if (u_enableVertexColour != 0) colour *= v_colour;
-    if (u_enableTexture != 0)
-        gl_FragColor = vec4(colour.rgb, colour.a * texture2D(s_texture, v_texCoord).a);
-    else
-        gl_FragColor = colour;
+    gl_FragColor = min(texture2D(s_texture, v_texCoord) * v_scale + v_offset, 1.0);
 }
 #endfrag

@@ -19,14 +19,29 @@ s_texture_a : ALPHA_SAMPLER
 
 #vert
 uniform mat4 u_mvp;
+uniform vec4 u_colour;
+uniform int u_enableVertexColour;
+uniform int u_enableTexture;
+uniform int u_colorCombineMode;
 attribute vec4 a_position;
 attribute vec4 a_colour;
 attribute vec2 a_texCoord;
-varying vec4 v_colour;
 varying vec2 v_texCoord;
+// The fragment is min(texel * v_scale + v_offset, 1): every combine mode and
+// the untextured case are a scale and an offset worked out here, per vertex,
+// so that the software rasteriser pays for one multiply-add per fragment.
+varying vec4 v_scale;
+varying vec4 v_offset;
 void main()
 {
-    v_colour = a_colour;
+    vec4 colour = u_colour * mix(vec4(1.0), a_colour, float(u_enableVertexColour));
+    float textured = float(u_enableTexture);
+    float mode = float(u_colorCombineMode);
+    float added = step(0.5, mode) * (1.0 - step(1.5, mode));  // mode 1: colour added
+    float replaced = step(1.5, mode);                         // mode 2: colour replaces
+    float tinted = 1.0 - added - replaced;                    // mode 0: texture tinted
+    v_scale = textured * vec4(tinted * colour.rgb + vec3(added), colour.a);
+    v_offset = vec4((textured * (added + replaced) + (1.0 - textured)) * colour.rgb, (1.0 - textured) * colour.a);
     v_texCoord = a_texCoord;
     gl_Position = u_mvp * a_position;
 }
@@ -34,28 +49,15 @@ void main()
 
 #frag
 precision mediump float;
-uniform vec4 u_colour;
-uniform int u_enableVertexColour;
-uniform int u_enableTexture;
-uniform int u_colorCombineMode;
 uniform sampler2D s_texture;
-varying vec4 v_colour;
-varying vec2 v_texCoord;
 uniform sampler2D s_texture_a;
-vec4 combine(vec4 texel, vec4 colour)
-{
-    if (u_colorCombineMode == 1) return vec4(clamp(texel.rgb + colour.rgb, 0.0, 1.0), texel.a * colour.a);
-    if (u_colorCombineMode == 2) return vec4(colour.rgb, texel.a * colour.a);
-    return texel * colour;
-}
+varying vec2 v_texCoord;
+varying vec4 v_scale;
+varying vec4 v_offset;
 void main()
 {
-    vec4 colour = u_colour;
-    if (u_enableVertexColour != 0) colour *= v_colour;
+    // ETC1 has no alpha: it comes from the separate plane on unit 1.
     vec4 texel = vec4(texture2D(s_texture, v_texCoord).rgb, texture2D(s_texture_a, v_texCoord).r);
-    if (u_enableTexture != 0)
-        gl_FragColor = combine(texel, colour);
-    else
-        gl_FragColor = colour;
+    gl_FragColor = min(texel * v_scale + v_offset, 1.0);
 }
 #endfrag

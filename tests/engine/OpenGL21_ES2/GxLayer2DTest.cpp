@@ -338,3 +338,22 @@ TEST_F(GxLayer2DTest, CameraViewMatrixAndItsInverseMapScreenAndWorld) {
   const Matrix3D perspective = fresh.getProjection(false);
   EXPECT_FLOAT_EQ(perspective.m[15], 0.0f);  // a projective matrix, not the orthographic one
 }
+
+TEST_F(GxLayer2DTest, TheFontShaderTakesColourFromTheActorAndCoverageFromTheTexture) {
+  GxTexture coverage(4, 4, false, true);
+  const uint8_t half[4] = {10, 20, 30, 128};  // the texture's colour is not used
+  coverage.fill(half);
+  coverage.upload();
+  GLTestContext::clear({0, 0, 0, 255});
+  GxLayer2D layer;
+  QuadActor quad(&coverage, 0, -1);
+  quad.setScale({16, 16});
+  quad.setShaderName("DefaultFont");
+  const uint8_t colour[4] = {200, 50, 0, 255};
+  quad.setColor(colour);
+  quad.setColorBlend(0);
+  layer.addActor(&quad);
+  layer.render();
+  // Blended over opaque black with alpha a = 128/255: colour * a, alpha a * a + (1 - a).
+  EXPECT_TRUE(rgbaNear(gl.pixel(32, 32), {100, 25, 0, 191}, 1));
+}
