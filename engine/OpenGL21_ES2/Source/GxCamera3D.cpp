@@ -14,7 +14,8 @@ void GxCamera3DData::resetProjection() {
   viewportX = viewportY = 0;
   viewportWidth = 1024;
   viewportHeight = 768;
-  const float aspectOfPixels = GraphicsManager::existingInstance() ? GraphicsManager::existingInstance()->getPixelAspect() : 1.0f;
+  const GraphicsManager* gm = GraphicsManager::existingInstance();
+  const float aspectOfPixels = gm ? gm->getPixelAspect() : 1.0f;
   aspect = aspectOfPixels * float(int64_t(viewportWidth) - viewportX) / float(int64_t(viewportHeight) - viewportY);
 }
 

@@ -237,6 +237,7 @@ ShaderGLSL* buildShaderFromText(std::string_view text, const char* sourceId) {
   ShaderFileContents file;
   if (!parseShaderFile(text, sourceId, file)) return nullptr;
   auto* shader = new ShaderGLSL(KivWString(file.name), file.vertexSource, file.fragmentSource, file.attributes);
-  for (const auto& [glslName, semantic] : file.uniforms) shader->bindUniform(KivWString(glslName), KivWString(semantic));
+  for (const auto& [glslName, semantic] : file.uniforms)
+    shader->bindUniform(KivWString(glslName), KivWString(semantic));
   return shader;
 }
