@@ -3,6 +3,7 @@
 
 #include "GfxTestSupport.h"
 #include "GraphicsManager.h"
+#include "GxLayer2D.h"
 #include "GxPostEffect.h"
 #include "ShaderGLSL.h"
 #include "ShaderMap.h"
@@ -119,5 +120,31 @@ TEST_F(GxRenderedTextureTest, EveryTargetWorksAgainAfterANewContext) {
     const auto texels = gl.readTexture(t->getTextureName(), 8, 8);
     EXPECT_EQ(GLTestContext::texel(texels, 8, 4, 4), (Rgba{1, 2, 3, 4}));
   }
+  EXPECT_TRUE(GLTestContext::drainErrors().empty());
+}
+
+TEST_F(GxRenderedTextureTest, ALayerDrawnThroughAnEffectKeepsItsOrientation) {
+  loadDefaultShaders();
+  ASSERT_NE(loadShaderForTest(std::string(KIV_TEST_FIXTURES) + "/shaders/PassThrough.shader"), nullptr);
+  GLTestContext::clear({0, 0, 255, 255});
+  PassThroughEffect effect;
+  GxLayer2D layer;
+  layer.m_pPostEffect = &effect;
+  GxActor2DRect rect;
+  rect.setRect(0, 0, 100, 50);
+  const uint8_t red[4] = {255, 0, 0, 255};
+  rect.setColor(red);
+  layer.addActor(&rect);
+  GraphicsManager* gm = GraphicsManager::getInstance();
+  gm->addLayer(&layer);
+  gm->update(16);
+  gm->removeLayer(&layer);
+  // The effect's quad is blended with the function the rectangle left (mode
+  // 0): the rectangle shows where it was drawn, the target's transparent rest
+  // leaves the frame's blue.
+  EXPECT_EQ(gl.pixel(10, 10), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(gl.pixel(95, 45), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(gl.pixel(10, 60), (Rgba{0, 0, 255, 255}));
+  EXPECT_EQ(gl.pixel(10, 740), (Rgba{0, 0, 255, 255}));
   EXPECT_TRUE(GLTestContext::drainErrors().empty());
 }
