@@ -388,6 +388,53 @@ void GraphicsManager::unbindMeshShader() {
   m_pCurrentMeshShader = nullptr;
 }
 
+// Meshes ----------------------------------------------------------------
+
+void GraphicsManager::drawMesh(const GxMeshView& mesh, const Matrix2D& world, const Matrix3D& viewProjection,
+                               const uint32_t* colour) {
+  struct ElementType {
+    GLint components;
+    GLenum type;
+  };
+  static const ElementType kTypes[7] = {{3, GL_FLOAT}, {2, GL_FLOAT}, {1, GL_FLOAT},        {3, GL_SHORT},
+                                        {2, GL_SHORT}, {1, GL_SHORT}, {4, GL_UNSIGNED_BYTE}};
+  uint32_t mask = 0;
+  for (uint32_t i = 0; i < mesh.elementCount && mesh.elements; ++i) {
+    const GxMeshView::Element& e = mesh.elements[i];
+    if (e.type >= 7) continue;
+    GLuint attribute;
+    if (e.semantic == 0)
+      attribute = 0, mask |= 1;
+    else if (e.semantic == 3)
+      attribute = 1, mask |= 2;
+    else if (e.semantic == 2)
+      attribute = 2, mask |= 4;
+    else
+      continue;
+    glVertexAttribPointer(attribute, kTypes[e.type].components, kTypes[e.type].type, GL_FALSE, GLsizei(e.stride),
+                          e.data);
+  }
+  enableVertexAttribs(mask);
+  Matrix3D wide, mvp = viewProjection;
+  matrix2DToMatrix3D(world, wide);
+  mvp *= wide;
+  const Shader* previous = nullptr;
+  for (uint32_t i = 0; i < mesh.subMeshCount && mesh.subMeshes; ++i) {
+    const GxMeshView::SubMesh& s = mesh.subMeshes[i];
+    unbindMeshShader();
+    m_pCurrentMeshShader = s.shader;
+    if (s.shader) s.shader->bind();
+    if (i == 0 || s.shader != previous) {
+      setMVPMatrix(mvp);
+      if (colour) setColour(*colour);
+    }
+    previous = s.shader;
+    if (s.triangleCount && mesh.indices)
+      glDrawElements(GL_TRIANGLES, GLsizei(s.triangleCount * 3), GL_UNSIGNED_SHORT, mesh.indices + s.firstIndex);
+  }
+  unbindMeshShader();
+}
+
 // Pool ------------------------------------------------------------------
 
 void GraphicsManager::recycleDynaVertexBuffers() {

@@ -37,6 +37,27 @@ struct GxGlyphBatch {
   void flush();
 };
 
+// What the mesh draw reads of a mesh: its vertex elements, its 16-bit
+// indices and its sub-meshes. The mesh class hands one over.
+struct GxMeshView {
+  struct Element {
+    uint32_t type;      // index into the vertex element table (0-6)
+    uint32_t semantic;  // 0 position, 2 texture coordinates, 3 colour
+    uint32_t stride;
+    const void* data;
+  };
+  struct SubMesh {
+    Shader* shader;  // the material, may be null
+    uint32_t firstIndex;
+    uint32_t triangleCount;
+  };
+  const Element* elements = nullptr;
+  uint32_t elementCount = 0;
+  const uint16_t* indices = nullptr;
+  const SubMesh* subMeshes = nullptr;
+  uint32_t subMeshCount = 0;
+};
+
 class GraphicsManager : public Manager {
  public:
   // Client memory valid until the second frame start after it was handed
@@ -134,6 +155,13 @@ class GraphicsManager : public Manager {
   void drawTexturedQuad(GxColourBuffer* texture, int16_t srcX, int16_t srcY, int16_t srcW, int16_t srcH,
                         int16_t dstX, int16_t dstY, int16_t dstW, int16_t dstH, const Matrix2D* transform,
                         uint8_t alpha, uint8_t red, uint8_t green, uint8_t blue, uint32_t unused = 0);
+
+  // Points the attributes at the mesh's elements, then draws each sub-mesh
+  // with its material bound; MVP and colour go to the current shader for the
+  // first sub-mesh and whenever the material changes. Elements of an unknown
+  // type are skipped.
+  void drawMesh(const GxMeshView& mesh, const Matrix2D& world, const Matrix3D& viewProjection,
+                const uint32_t* colour);
 
   // Null when the allocation fails.
   DynaVertexBuffer* getDynaVertexBuffer(uint32_t size, uint32_t tag = 0);

@@ -379,3 +379,42 @@ TEST_F(GraphicsManagerTest, ModelViewProjectionWidensTheWorldMatrixAndFlips) {
   gm()->setModelViewProjection(world, viewProjection, true);
   EXPECT_EQ(mvp(), (std::vector<float>{1, 0, 0, 0, 0, -3, 0, 0, 0, 0, 0, 0, 5, 20, 0, 1}));
 }
+
+TEST_F(GraphicsManagerTest, MeshDrawBindsEachMaterialAndDrawsItsTriangles) {
+  loadDefaultShaders();
+  struct Material : Shader {
+    Material(std::vector<std::string>& log, std::string name) : log(log), name(std::move(name)) {}
+    void bind() override { log.push_back(name + ".bind"); }
+    void unbind() override { log.push_back(name + ".unbind"); }
+    std::vector<std::string>& log;
+    std::string name;
+  };
+  Material a(log, "a"), b(log, "b");
+  // Two quads side by side: (100..200, 100..200) and (300..400, 100..200).
+  const float positions[8][3] = {{100, 100, 0}, {200, 100, 0}, {200, 200, 0}, {100, 200, 0},
+                                 {300, 100, 0}, {400, 100, 0}, {400, 200, 0}, {300, 200, 0}};
+  const uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+  const GxMeshView::Element elements[2] = {{0, 0, 12, positions}, {9, 0, 12, positions}};  // the second: no such type
+  const GxMeshView::SubMesh subMeshes[3] = {{&a, 0, 2}, {&b, 6, 2}, {&b, 0, 0}};
+  GxMeshView mesh;
+  mesh.elements = elements;
+  mesh.elementCount = 2;
+  mesh.indices = indices;
+  mesh.subMeshes = subMeshes;
+  mesh.subMeshCount = 3;
+  GLTestContext::clear({0, 0, 0, 255});
+  gm()->bindTexture(nullptr, 0);
+  Matrix3D vp;
+  vp.ortho(0, 1024, 768, 0, -1000, 1000);
+  Matrix2D world;
+  world.translate(10, 0);
+  const uint32_t green = 0xFF00FF00;
+  glDisable(GL_BLEND);
+  gm()->drawMesh(mesh, world, vp, &green);
+  EXPECT_EQ(log, (std::vector<std::string>{"a.bind", "a.unbind", "b.bind", "b.unbind", "b.bind", "b.unbind"}));
+  EXPECT_EQ(gl.pixel(105, 150), (Rgba{0, 0, 0, 255}));  // moved right by 10: (110..210)
+  EXPECT_EQ(gl.pixel(115, 150), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(gl.pixel(395, 150), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(gl.pixel(250, 150), (Rgba{0, 0, 0, 255}));
+  EXPECT_TRUE(GLTestContext::drainErrors().empty());
+}
