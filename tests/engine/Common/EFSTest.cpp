@@ -332,22 +332,20 @@ TEST_F(EFSTest, TwoThreadsReadDifferentArchivedFilesAtOnce) {
   for (size_t i = 0; i < two.size(); ++i) two[i] = char(i * 13 + 1);
   ASSERT_TRUE(mount(packed({file("one.bin", one), file("two.bin", two)})));
   std::atomic<int> mismatches{0};
-  auto reader = [&](const char* name, const std::string* expected) {
-    IOFile f;
-    if (!f.open(KivWString(name), 0)) {
-      ++mismatches;
-      return;
-    }
+  auto reader = [&](IOFile* f, const std::string* expected) {
     for (int pass = 0; pass < 20; ++pass) {
-      f.seek(0, 0);
+      f->seek(0, 0);
       std::string got;
       char chunk[777];
-      while (uint32_t n = f.read(sizeof(chunk), chunk)) got.append(chunk, n);
+      while (uint32_t n = f->read(sizeof(chunk), chunk)) got.append(chunk, n);
       if (got != *expected) ++mismatches;
     }
   };
   // Lookups run on the main thread; the reads share the mount's file.
-  std::thread a(reader, "one.bin", &one), b(reader, "two.bin", &two);
+  IOFile first, second;
+  ASSERT_TRUE(first.open(KivWString("one.bin"), 0));
+  ASSERT_TRUE(second.open(KivWString("two.bin"), 0));
+  std::thread a(reader, &first, &one), b(reader, &second, &two);
   a.join();
   b.join();
   EXPECT_EQ(mismatches.load(), 0);
