@@ -531,7 +531,11 @@ void KivWStringToChar::convert(const KivWString& s) {
   const std::u16string_view text = s.view();
   const size_t n = utf16ToUtf8Length(text.data(), text.size());
   setSize(static_cast<unsigned>(n) + 1);
-  if (m_count != n + 1) return;
+  if (m_count != n + 1) {
+    // Refused or wrapped size: no unterminated bytes may stay behind c_str().
+    clear();
+    return;
+  }
   utf16ToUtf8(text.data(), text.size(), reinterpret_cast<char*>(m_pData));
   m_pData[n] = 0;
 }

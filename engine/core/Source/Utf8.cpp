@@ -66,9 +66,10 @@ uint32_t utf8DecodeChar(const char* p, size_t available, unsigned* length) {
       c = (b0 & 0x07u) << 18 | (s[1] & 0x3Fu) << 12 | (s[2] & 0x3Fu) << 6 | (s[3] & 0x3Fu);
       break;
   }
-  if (c == 0) {
+  if (c == 0 || c > 0x10FFFF) {
     // An overlong 0 would end the text early for every 8-bit reader of it
-    // (a file name cut short) while the units go on.
+    // (a file name cut short) while the units go on; beyond U+10FFFF no
+    // surrogate pair exists, and masking one would name another character.
     KIV_LOG("Bad input?");
     return kUnicodeReplacement;
   }
@@ -110,8 +111,13 @@ size_t utf8ToUtf16Length(const char* bytes, size_t n) {
     if (a > 1) {
       while (length < a && i + length < n && s[i + length] != 0) ++length;
     }
-    // Only a complete 4-byte sequence reaching beyond U+FFFF takes a pair.
-    units += (a == 4 && length == 4 && ((s[i] & 0x07) != 0 || (s[i + 1] & 0x30) != 0)) ? 2 : 1;
+    // Only a complete 4-byte sequence for U+10000..U+10FFFF takes a pair.
+    bool pair = false;
+    if (a == 4 && length == 4) {
+      const uint32_t c = (s[i] & 0x07u) << 18 | (s[i + 1] & 0x3Fu) << 12 | (s[i + 2] & 0x3Fu) << 6 | (s[i + 3] & 0x3Fu);
+      pair = c >= 0x10000 && c <= 0x10FFFF;
+    }
+    units += pair ? 2 : 1;
     i += length;
   }
   return units;

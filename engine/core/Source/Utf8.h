@@ -4,8 +4,9 @@
 // Decoding UTF-8:
 // - 1- to 4-byte sequences decode by their lead byte; continuation bytes are
 //   taken as they come (their 10xxxxxx pattern is not checked) and overlong
-//   forms decode to what they spell, except that an overlong 0 logs
-//   "Bad input?" and gives U+FFFD (a decoded text never holds a 0 unit).
+//   forms decode to what they spell, except that an overlong 0 and a value
+//   beyond U+10FFFF log "Bad input?" and give U+FFFD (a decoded text never
+//   holds a 0 unit).
 // - A lead byte that starts no sequence (0x80-0xBF, 0xF8-0xFF) logs
 //   "Bad input?" and stands for the character of that value (0x80 -> U+0080).
 // - A sequence cut short by the end of the input or by a 0 byte logs

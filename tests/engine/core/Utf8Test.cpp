@@ -33,6 +33,9 @@ TEST(Utf8, DecodeCharByLeadByte) {
       {"\xC0\x80", kUnicodeReplacement, 2, true},     // ...but never to a 0
       {"\xE0\x80\x80", kUnicodeReplacement, 3, true},
       {"\xF0\x80\x80\x80", kUnicodeReplacement, 4, true},
+      {"\xF4\x8F\xBF\xBF", 0x10FFFF, 4, false},
+      {"\xF4\x90\x80\x80", kUnicodeReplacement, 4, true},  // beyond U+10FFFF: no pair spells it
+      {"\xF7\xBF\xBF\xBF", kUnicodeReplacement, 4, true},
   };
   for (const auto& c : cases) {
     std::unique_ptr<char[]> exact(new char[c.bytes.size()]);
@@ -65,6 +68,10 @@ TEST(Utf8, StringConversions) {
   EXPECT_EQ(utf8ToUtf16("h\xc3\xa9\xF0\x9F\x98\x80"), (std::u16string{u'h', 0xE9, 0xD83D, 0xDE00}));
   EXPECT_EQ(utf8ToUtf16(static_cast<const char*>(nullptr)), u"");
   EXPECT_EQ(utf8ToUtf16(std::string_view("ab\0cd", 5)), u"ab");  // a 0 byte ends the text
+  {
+    LogCapture quiet;
+    EXPECT_EQ(utf8ToUtf16("a\xF7\xBF\xBF\xBF" "b"), u"a\ufffdb");
+  }
   EXPECT_EQ(utf16ToUtf8(u"h\u00e9\U0001F600"), "h\xc3\xa9\xF0\x9F\x98\x80");
   EXPECT_EQ(utf16ToUtf8(static_cast<const char16_t*>(nullptr)), "");
   EXPECT_EQ(utf16ToUtf8(std::u16string{0xDE00, 0xD83D}), "\xEF\xBF\xBD\xEF\xBF\xBD");  // reversed halves
@@ -104,7 +111,7 @@ TEST(Utf8, Utf16DecodeChar) {
 }
 
 TEST(Utf8, LengthsMatchTheConversions) {
-  const std::string samples[] = {"", "plain", "h\xc3\xa9llo", "\xF0\x9F\x98\x80x", "\xF0\x80\x80\x80",
+  const std::string samples[] = {"", "plain", "h\xc3\xa9llo", "\xF0\x9F\x98\x80x", "\xF0\x80\x80\x80", "\xF7\xBF\xBF\xBF",
                                  "\x80\xFF", "\xE2\x82", "\xF0\x9F\x98", "\xC3"};
   for (const auto& s : samples) {
     LogCapture quiet;
