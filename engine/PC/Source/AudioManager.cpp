@@ -8,6 +8,7 @@
 #include "KivLog.h"
 #include "Memory.h"
 #include "ResourceManager.h"
+#include "ResourceRegistration.h"
 
 namespace {
 
@@ -44,6 +45,10 @@ AudioManager* AudioManager::getInstance() {
     // Streams read resource bytes in place: a resource stops them before its
     // bytes go.
     DataResource::setStopAudioHook(&stopAudioStreamsReading);
+    // Unregistering the audio resource type at shut-down shuts sound down.
+    RegistrationHooks hooks = getRegistrationHooks();
+    hooks.shutdownAudio = &AudioManager::shutdown;
+    setRegistrationHooks(hooks);
   }
   return g_instance;
 }

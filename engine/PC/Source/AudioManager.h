@@ -16,7 +16,8 @@ class AudioManager : public Manager {
  public:
   // On the first call creates the manager from the Audio heap, adds it to
   // the event manager's task list (which owns it from then on) and makes the
-  // data resources stop the streams reading their bytes before releasing them.
+  // data resources stop the streams reading their bytes before releasing them;
+  // from then on unregisterAudioResource() runs shutdown().
   static AudioManager* getInstance();
   static AudioManager* instanceIfAny();
   // Deletes the effects streamer, then the music streamer, empties the

@@ -70,4 +70,19 @@ TEST_F(AudioResourcesTest, ReleasedResourcesStopTheirStreamsFirst) {
   EXPECT_EQ(firstSample(fx), 0);  // no read of freed bytes (ASan)
 }
 
+TEST_F(AudioResourcesTest, UnregisteringTheAudioTypeShutsSoundDown) {
+  assignSound("Music/Theme.wav", 300, 40 * kFrames);
+  AudioManager* audio = AudioManager::getInstance();
+  audio->playMusic(KivWString("Music/Theme.wav"), -1, 0);
+  audio->playSound(KivWString("Music/Theme.wav"), -1, 0);
+  ASSERT_NE(AudioMusicStreamer::instanceIfAny(), nullptr);
+  ASSERT_NE(AudioFxStreamer::instanceIfAny(), nullptr);
+  unregisterAudioResource();
+  EXPECT_EQ(AudioManager::instanceIfAny(), nullptr);
+  EXPECT_EQ(AudioMusicStreamer::instanceIfAny(), nullptr);
+  EXPECT_EQ(AudioFxStreamer::instanceIfAny(), nullptr);
+  // The task list still owns the manager object and deletes it later.
+  EXPECT_TRUE(EventManager::getInstance()->hasTask(audio));
+}
+
 }  // namespace
