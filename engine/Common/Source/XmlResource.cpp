@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <tinyxml.h>
 
@@ -19,16 +20,61 @@ constexpr size_t kZeroTail = 4;
 std::string* s_pRootTag = nullptr;
 std::string* s_pAltRootTag = nullptr;
 
-// The documents of the include chain being searched, innermost first.
-struct Searching {
-  const XmlResource* resource;
-  const Searching* outer;
+// The documents one look-up has searched (or is searching). A document met
+// again through another include path would give no new hit: skipping it ends
+// include cycles and keeps documents that include each other many times from
+// being searched once per path.
+struct Searched {
+  std::vector<const XmlResource*> documents;
   bool holds(const XmlResource* r) const {
-    for (const Searching* s = this; s; s = s->outer)
-      if (s->resource == r) return true;
+    for (const XmlResource* d : documents)
+      if (d == r) return true;
     return false;
   }
 };
+
+// The deepest element nesting of the text, or a value above limit as soon as
+// it is passed. Comments, CDATA sections, declarations and quoted attribute
+// values are stepped over, so this never counts fewer levels than the parser
+// builds.
+int nestingDepth(const char* p, int limit) {
+  int depth = 0;
+  int deepest = 0;
+  auto skipPast = [&p](const char* end) {
+    const char* hit = std::strstr(p, end);
+    p = hit ? hit + std::strlen(end) : p + std::strlen(p);
+  };
+  while ((p = std::strchr(p, '<')) != nullptr) {
+    ++p;
+    if (std::strncmp(p, "!--", 3) == 0) {
+      skipPast("-->");
+    } else if (std::strncmp(p, "![CDATA[", 8) == 0) {
+      skipPast("]]>");
+    } else if (*p == '!' || *p == '?') {
+      skipPast(">");
+    } else if (*p == '/') {
+      if (depth > 0) --depth;
+      skipPast(">");
+    } else {
+      char quote = 0;
+      char last = 0;
+      for (; *p && (quote || *p != '>'); ++p) {
+        if (quote) {
+          if (*p == quote) quote = 0;
+        } else if (*p == '"' || *p == '\'') {
+          quote = *p;
+        }
+        last = *p;
+      }
+      if (last != '/' && ++depth > deepest) {
+        deepest = depth;
+        if (deepest > limit) return deepest;
+      }
+      if (*p) ++p;
+    }
+  }
+  return deepest;
+}
 
 bool matches(const TiXmlElement* e, const std::string& type, const std::string& id) {
   if (e->ValueStr() != type) return false;
@@ -107,6 +153,10 @@ void XmlResource::load(void* data, uint32_t size) {
   }
   DataResource::load(text, size + 1);
 
+  if (nestingDepth(text, kMaxNesting) > kMaxNesting) {
+    KIV_LOG("ERROR: XML \"%s\" nests elements deeper than %d levels - not parsed", utf8(getId()).c_str(), kMaxNesting);
+    return;
+  }
   m_pDocument = new TiXmlDocument;
   // Process-wide in TinyXML: set before every parse, whoever changed it.
   TiXmlBase::SetCondenseWhiteSpace(false);
@@ -114,12 +164,14 @@ void XmlResource::load(void* data, uint32_t size) {
 }
 
 TiXmlElement* XmlResource::findElement(const KivWString& type, const KivWString& id) const {
-  return findElementIn(type, id, nullptr);
+  Searched searched;
+  return findElementIn(type, id, &searched);
 }
 
-TiXmlElement* XmlResource::findElementIn(const KivWString& type, const KivWString& id, const void* searching) const {
+TiXmlElement* XmlResource::findElementIn(const KivWString& type, const KivWString& id, void* searchedSoFar) const {
   if (!m_pDocument) return nullptr;
-  const Searching here{this, static_cast<const Searching*>(searching)};
+  auto& searched = *static_cast<Searched*>(searchedSoFar);
+  searched.documents.push_back(this);
   TiXmlElement* root = m_pDocument->FirstChildElement(getRootTag());
   if (!root) {
     const char* alt = getAltRootTag();
@@ -137,8 +189,8 @@ TiXmlElement* XmlResource::findElementIn(const KivWString& type, const KivWStrin
     const char* file = include->Attribute("file");
     if (!file) continue;
     auto* other = dynamic_cast<const XmlResource*>(manager->getResource(KivWString(file)));
-    if (!other || here.holds(other)) continue;
-    if (TiXmlElement* hit = other->findElementIn(type, id, &here)) return hit;
+    if (!other || searched.holds(other)) continue;
+    if (TiXmlElement* hit = other->findElementIn(type, id, &searched)) return hit;
   }
   return nullptr;
 }

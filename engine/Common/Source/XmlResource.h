@@ -16,6 +16,10 @@ class TiXmlElement;
 
 class XmlResource : public DataResource {
  public:
+  // Files nesting elements deeper than this are refused (the parser
+  // recurses once per level).
+  static constexpr int kMaxNesting = 1024;
+
   XmlResource() = default;
   ~XmlResource() override;
 
@@ -26,7 +30,9 @@ class XmlResource : public DataResource {
   // Keeps a 0-terminated copy of the bytes (deciphered for ".exml"), releases
   // the given buffer and parses. A damaged ".exml" leaves no document and no
   // data (log line "ERROR: Enciphered XML \"%s\" has a size of %u bytes, not a
-  // multiple of 8 - not loaded").
+  // multiple of 8 - not loaded"). A file nesting elements deeper than
+  // kMaxNesting keeps its bytes but gets no document (log line "ERROR: XML
+  // \"%s\" nests elements deeper than %d levels - not parsed").
   void load(void* data, uint32_t size) override;
 
   // The parsed document, or null when nothing is loaded. A malformed file
@@ -36,8 +42,9 @@ class XmlResource : public DataResource {
   // The first element named type (and, unless id is empty, whose "id"
   // attribute equals id) in depth-first document order below the root; when
   // none, the same search in each already-loaded resource named by an
-  // "Include" child's "file" attribute, in order (a document already being
-  // searched is skipped, so include cycles end). Null when nothing matches,
+  // "Include" child's "file" attribute, in order (a document this look-up has
+  // already searched is skipped, so include cycles end and each document is
+  // searched at most once). Null when nothing matches,
   // nothing is loaded or the document has no root element of either tag.
   // The root tag must have been set (assertion otherwise).
   TiXmlElement* findElement(const KivWString& type, const KivWString& id) const;
@@ -58,7 +65,7 @@ class XmlResource : public DataResource {
   static bool isEnciphered(const KivWString& fileName);
 
  private:
-  TiXmlElement* findElementIn(const KivWString& type, const KivWString& id, const void* searching) const;
+  TiXmlElement* findElementIn(const KivWString& type, const KivWString& id, void* searchedSoFar) const;
 
   TiXmlDocument* m_pDocument = nullptr;
 };

@@ -90,6 +90,22 @@ TEST_F(XmlResourceTest, IncludesAreSearchedAfterTheDocumentAndCyclesEnd) {
   EXPECT_EQ(find(a, "Nothing"), "<none>");  // a -> b -> a is not searched again
 }
 
+TEST_F(XmlResourceTest, EachIncludedDocumentIsSearchedOncePerLookUp) {
+  // Every document includes the next one twice: searched once per path, the
+  // 40 documents would take 2^40 searches.
+  const int n = 40;
+  for (int i = 0; i < n; ++i) {
+    const std::string next = "Ui/d" + std::to_string(i + 1) + ".xml";
+    const std::string body = i + 1 < n ? "<Include file=\"" + next + "\"/><Include file=\"" + next + "\"/>"
+                                       : std::string("<Thing id=\"last\"/>");
+    xml("Ui/d" + std::to_string(i) + ".xml", "<KIV>" + body + "</KIV>");
+  }
+  XmlResource* top = dynamic_cast<XmlResource*>(get("Ui/d0.xml"));
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(find(top, "Nothing"), "<none>");
+  EXPECT_EQ(find(top, "Thing", "last"), "Thing:last");
+}
+
 TEST_F(XmlResourceTest, AlternateRootTagIsSearchedLikeTheFirst) {
   EXPECT_EQ(find(xml("Ui/q.xml", R"(<QNV><Thing id="q"/></QNV>)"), "Thing"), "Thing:q");
   EXPECT_EQ(find(xml("Ui/n.xml", R"(<Other><Thing id="q"/></Other>)"), "Thing"), "<none>");
@@ -99,6 +115,27 @@ TEST_F(XmlResourceTest, MalformedXmlKeepsWhatWasParsed) {
   XmlResource* r = xml("Ui/bad.xml", "<KIV><Thing id=\"1\"/><Open>");
   ASSERT_NE(r->getDocument(), nullptr);
   EXPECT_TRUE(r->getDocument()->Error());
+}
+
+TEST_F(XmlResourceTest, NestingBeyondTheLimitIsLoggedAndNotParsed) {
+  // The XML parser recurses once per level: a deep enough file would
+  // overflow the stack.
+  const auto nested = [](int depth, const char* tag) {
+    std::string text = "<KIV>";
+    for (int i = 0; i < depth; ++i) text += std::string("<") + tag + " note=\"</a> <!-- -->\">";
+    text += "<Thing id=\"deep\"/>";
+    for (int i = 0; i < depth; ++i) text += std::string("</") + tag + ">";
+    return text + "<!-- <a><a><a> --><![CDATA[<a><a>]]></KIV>";
+  };
+  XmlResource* fits = xml("Ui/fits.xml", nested(XmlResource::kMaxNesting - 2, "a"));
+  EXPECT_EQ(find(fits, "Thing"), "Thing:deep");
+
+  LogCapture log;
+  XmlResource* deep = xml("Ui/deep.xml", nested(200000, "a"));
+  ASSERT_NE(deep, nullptr);
+  EXPECT_EQ(deep->getDocument(), nullptr);
+  EXPECT_EQ(find(deep, "Thing"), "<none>");
+  EXPECT_TRUE(log.contains("ERROR: XML \"Ui/deep.xml\" nests elements deeper than 1024 levels - not parsed"));
 }
 
 TEST(XmlRootTags, AssertWhenUsedBeforeBeingSet) {
