@@ -1,5 +1,6 @@
 #include "XmlResource.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,28 +34,84 @@ struct Searched {
   }
 };
 
-// The deepest element nesting of the text, or a value above limit as soon as
-// it is passed. Comments, CDATA sections, declarations and quoted attribute
-// values are stepped over, so this never counts fewer levels than the parser
-// builds.
-int nestingDepth(const char* p, int limit) {
+// The XML parser's notion of white space, byte-order marks included.
+const char* skipWhite(const char* p) {
+  for (;;) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    if (u[0] == 0xEF && ((u[1] == 0xBB && u[2] == 0xBF) || (u[1] == 0xBF && (u[2] == 0xBE || u[2] == 0xBF)))) {
+      p += 3;
+    } else if (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
+      ++p;
+    } else {
+      return p;
+    }
+  }
+}
+
+bool isWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool startsWithNoCase(const char* p, const char* word) {
+  for (; *word; ++p, ++word)
+    if (*p == 0 || std::tolower(static_cast<unsigned char>(*p)) != *word) return false;
+  return true;
+}
+
+// Steps over an "<?xml" declaration as the parser reads it (p just after
+// "<?xml"): only its version, encoding and standalone values are quoted.
+// Null where the parser would stop with an error.
+const char* skipDeclaration(const char* p) {
+  while (*p) {
+    if (*p == '>') return p + 1;
+    p = skipWhite(p);
+    if (startsWithNoCase(p, "version") || startsWithNoCase(p, "encoding") || startsWithNoCase(p, "standalone")) {
+      while (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '-' || *p == '.' || *p == ':' ||
+             static_cast<unsigned char>(*p) >= 0x80)
+        ++p;
+      p = skipWhite(p);
+      if (*p != '=') return nullptr;
+      p = skipWhite(p + 1);
+      if (*p == '"' || *p == '\'') {
+        const char* close = std::strchr(p + 1, *p);
+        if (!close) return nullptr;
+        p = close + 1;
+      } else {
+        for (; *p && !isWhite(*p) && *p != '/' && *p != '>'; ++p)
+          if (*p == '"' || *p == '\'') return nullptr;
+      }
+    } else {
+      while (*p && *p != '>' && !isWhite(*p)) ++p;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// Markup is told apart as the parser does: comments, CDATA sections,
+// declarations, other "<!" and "<?" nodes, and quoted attribute values are
+// stepped over.
+int XmlResource::nestingDepth(const char* p, int limit) {
   int depth = 0;
   int deepest = 0;
-  auto skipPast = [&p](const char* end) {
-    const char* hit = std::strstr(p, end);
-    p = hit ? hit + std::strlen(end) : p + std::strlen(p);
+  auto skipPast = [&p](const char* from, const char* end) {
+    const char* hit = std::strstr(from, end);
+    p = hit ? hit + std::strlen(end) : from + std::strlen(from);
   };
   while ((p = std::strchr(p, '<')) != nullptr) {
     ++p;
+    const auto next = static_cast<unsigned char>(*p);
     if (std::strncmp(p, "!--", 3) == 0) {
-      skipPast("-->");
+      skipPast(p + 3, "-->");
     } else if (std::strncmp(p, "![CDATA[", 8) == 0) {
-      skipPast("]]>");
-    } else if (*p == '!' || *p == '?') {
-      skipPast(">");
+      skipPast(p + 8, "]]>");
+    } else if (startsWithNoCase(p, "?xml")) {
+      p = skipDeclaration(p + 4);
+      if (!p) return deepest;
     } else if (*p == '/') {
       if (depth > 0) --depth;
-      skipPast(">");
+      skipPast(p, ">");
+    } else if (!(std::isalpha(next) || next == '_' || next >= 0x7F)) {
+      skipPast(p, ">");
     } else {
       char quote = 0;
       char last = 0;
@@ -66,8 +123,11 @@ int nestingDepth(const char* p, int limit) {
         }
         last = *p;
       }
-      if (last != '/' && ++depth > deepest) {
-        deepest = depth;
+      // An empty element is a level too, with nothing below it.
+      const int level = depth + 1;
+      if (last != '/') depth = level;
+      if (level > deepest) {
+        deepest = level;
         if (deepest > limit) return deepest;
       }
       if (*p) ++p;
@@ -75,6 +135,8 @@ int nestingDepth(const char* p, int limit) {
   }
   return deepest;
 }
+
+namespace {
 
 bool matches(const TiXmlElement* e, const std::string& type, const std::string& id) {
   if (e->ValueStr() != type) return false;

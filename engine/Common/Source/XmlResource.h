@@ -61,6 +61,10 @@ class XmlResource : public DataResource {
   // Registers "xml" and "exml" with the resource manager.
   static void registerExtensions();
 
+  // The deepest element nesting the XML parser would build from the
+  // 0-terminated text (never less), or a value above limit once it is passed.
+  static int nestingDepth(const char* text, int limit);
+
   // Whether a file name marks an enciphered file (".exml", letters in any case).
   static bool isEnciphered(const KivWString& fileName);
 

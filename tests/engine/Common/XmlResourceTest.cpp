@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,37 @@ TEST_F(XmlResourceTest, NestingBeyondTheLimitIsLoggedAndNotParsed) {
   EXPECT_EQ(deep->getDocument(), nullptr);
   EXPECT_EQ(find(deep, "Thing"), "<none>");
   EXPECT_TRUE(log.contains("ERROR: XML \"Ui/deep.xml\" nests elements deeper than 1024 levels - not parsed"));
+}
+
+// The depth guard must never count fewer levels than the parser builds,
+// whatever the markup around the elements: random soups of XML fragments.
+TEST(XmlNesting, NeverBelowWhatTheParserBuilds) {
+  const std::vector<std::string> pieces = {
+      "<a>", "<b x='1'>", "</a>", "</b>", "<a/>", "<!--", "-->", "<![CDATA[", "]]>", "<?xml", "<?XmL ", "<?pi",
+      " version=", " encoding=", " standalone=", " other=", "'", "\"", ">", "/>", " ", "\n", "<!", "<!DOCTYPE",
+      "<", "/", "=", "x", "<1", "< a>", "<_u>", "<\xC3\xA9>", "\xEF\xBB\xBF", "<a b=c/>", "<a b=c\">", "?>"};
+  std::mt19937 random(6);
+  TiXmlBase::SetCondenseWhiteSpace(false);
+  const auto treeDepth = [](const TiXmlNode* node) {
+    int deepest = 0;
+    std::vector<std::pair<const TiXmlNode*, int>> stack{{node, 0}};
+    while (!stack.empty()) {
+      auto [n, d] = stack.back();
+      stack.pop_back();
+      deepest = std::max(deepest, d);
+      for (const TiXmlNode* c = n->FirstChild(); c; c = c->NextSibling())
+        stack.push_back({c, c->ToElement() ? d + 1 : d});
+    }
+    return deepest;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string text = round % 2 ? "<a>" : "";
+    const int n = 1 + static_cast<int>(random() % 40);
+    for (int i = 0; i < n; ++i) text += pieces[random() % pieces.size()];
+    TiXmlDocument document;
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    ASSERT_GE(XmlResource::nestingDepth(text.c_str(), 1 << 30), treeDepth(&document)) << text;
+  }
 }
 
 TEST(XmlRootTags, AssertWhenUsedBeforeBeingSet) {
