@@ -153,27 +153,38 @@ TEST_F(ProgramTest, DamagedOrMissingArchiveShowsTheDialogAndEndsWithZero) {
 
 // The relaunch runs this test program itself as the "game": it reads its
 // window mode like the program does, then asks for the mode the player's
-// settings hold (as the game framework does), and runs the real loop.
-TEST(RelaunchChild, Run) {
-  const char* log = std::getenv("KIV_RELAUNCH_LOG");
-  if (!log) GTEST_SKIP() << "only run by ProgramTest.WindowModeChange*";
-  std::vector<std::string> args;
-  {
-    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
-    std::string arg;
-    while (std::getline(cmdline, arg, '\0')) args.push_back(arg);
+// settings hold (as the game framework does), and runs the real loop. It is
+// registered only in that child (KIV_RELAUNCH_LOG set), so it is never listed
+// as a test of its own.
+class RelaunchChild : public ::testing::Test {
+ public:
+  void TestBody() override {
+    std::vector<std::string> args;
+    {
+      std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+      std::string arg;
+      while (std::getline(cmdline, arg, '\0')) args.push_back(arg);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const bool fullScreen = readWindowMode(args[0]);
+    std::ofstream(std::getenv("KIV_RELAUNCH_LOG"), std::ios::app) << "start " << (fullScreen ? 1 : 0) << std::endl;
+    SDLApp* app = SDLApp::getInstance(fullScreen);
+    app->setArguments(static_cast<int>(args.size()), argv.data());
+    const char* want = std::getenv("KIV_RELAUNCH_WANT");
+    app->requestedFullScreen = want && want[0] == '1';
+    RunMainLoop();
+    SDLApp::quit();
   }
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const bool fullScreen = readWindowMode(args[0]);
-  std::ofstream(log, std::ios::app) << "start " << (fullScreen ? 1 : 0) << std::endl;
-  SDLApp* app = SDLApp::getInstance(fullScreen);
-  app->setArguments(static_cast<int>(args.size()), argv.data());
-  app->requestedFullScreen = std::getenv("KIV_RELAUNCH_WANT")[0] == '1';
-  RunMainLoop();
-  SDLApp::quit();
-}
+};
+
+[[maybe_unused]] const bool kRelaunchChildRegistered = [] {
+  if (!std::getenv("KIV_RELAUNCH_LOG")) return false;
+  ::testing::RegisterTest("RelaunchChild", "Run", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> RelaunchChild* { return new RelaunchChild; });
+  return true;
+}();
 
 class WindowModeChangeTest : public ProgramTest {
  protected:
