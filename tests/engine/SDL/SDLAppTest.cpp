@@ -208,6 +208,17 @@ SDLApp& loudShell() {
   return *SDLApp::getInstance(false);
 }
 
+TEST_F(DummyShellTest, QuitShutsTheEngineDownPutsTheRampBackAndExitsWithZero) {
+  EXPECT_EXIT(
+      {
+        SDLApp& app = loudShell();
+        app.setGamma(1.0f);
+        g_calls.clear();
+        SDLApp::quit();
+      },
+      ::testing::ExitedWithCode(0), "ramp set, entry 128 = 46431\nramp set, entry 128 = 32896\n");
+}
+
 TEST_F(DummyShellTest, UnplannedEventTypeWarnsAndExitsWithMinus99AfterStoppingAudioAndGamma) {
   SDL_Event reserved{};
   reserved.type = SDL_EVENT_RESERVED2;
@@ -226,6 +237,11 @@ TEST_F(DummyShellTest, MissingArchiveShowsTheDialogAndExitsWithZeroAfterStopping
   EXPECT_EXIT(startUp(loudShell(), 2, const_cast<char**>(argv)), ::testing::ExitedWithCode(0),
               "Game File Corrupted\nGame file has become corrupted. Please reinstall the application.\n"
               "audio threads stopped\nramp set, entry 128 = 32896\n");
+}
+
+TEST_F(DummyShellTest, VideoThatCannotStartEndsWithCodeOne) {
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  EXPECT_EXIT(SDLApp::getInstance(false), ::testing::ExitedWithCode(1), "^Couldn't initialize SDL: .+\n");
 }
 
 TEST_F(DummyShellTest, IgnoredEventTypesReachNothing) {
