@@ -1,5 +1,7 @@
 #include "ShaderFile.h"
 
+#include <algorithm>
+
 #include "KivLog.h"
 
 namespace {
@@ -51,6 +53,9 @@ ShaderNameMap parseShaderNameMap(std::string_view lines) {
     for (const auto& entry : map) listed = listed || entry.first == first;
     if (!listed) map.emplace_back(std::string(first), std::string(second));
   }
+  // In GLSL-name order, as the program is built from them: where two names
+  // claim one built-in slot, the later name in that order holds it.
+  std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return map;
 }
 

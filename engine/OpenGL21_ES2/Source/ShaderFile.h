@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-// GLSL name and semantic, in file order, each GLSL name once (its first line).
+// GLSL name and semantic, ordered by GLSL name, each name once (its first line).
 using ShaderNameMap = std::vector<std::pair<std::string, std::string>>;
 
 struct ShaderFileContents {

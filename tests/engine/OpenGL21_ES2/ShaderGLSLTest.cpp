@@ -88,6 +88,19 @@ TEST_F(ShaderGLSLTest, AttributeSlotsFollowTheBuiltinSemantics) {
   EXPECT_NE(glGetAttribLocation(s->getProgram(), "uv"), 2);
 }
 
+TEST_F(ShaderGLSLTest, NamesClaimingOneBuiltinAreTakenInNameOrder) {
+  // Both lists are taken by GLSL name, not file order: the last name in that
+  // order holds the slot or the uniform.
+  std::unique_ptr<ShaderGLSL> s(buildShaderFromText(
+      shaderText("u_mvp:UNIFORM_MVP_MATRIX\nu_colour : UNIFORM_COLOUR\nu_absent : UNIFORM_COLOUR",
+                 "uv : ATTRIB_VERTEX\npos : ATTRIB_VERTEX"),
+      "t"));
+  ASSERT_NE(s->getProgram(), 0u);
+  EXPECT_EQ(glGetAttribLocation(s->getProgram(), "uv"), 0);
+  EXPECT_EQ(s->getBuiltinLocation(ShaderGLSL::COLOUR), glGetUniformLocation(s->getProgram(), "u_colour"));
+  EXPECT_GE(s->getBuiltinLocation(ShaderGLSL::COLOUR), 0);
+}
+
 TEST_F(ShaderGLSLTest, EnableVertexAttribsCallsGlOnlyForChangedBits) {
   loadDefaultShaders();
   ShaderGLSL* s = GraphicsManager::getInstance()->getCurrentShader();
