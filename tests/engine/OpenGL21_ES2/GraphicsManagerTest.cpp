@@ -14,6 +14,7 @@
 #include "GxRenderedTexture.h"
 #include "GxTexture.h"
 #include "KivAssert.h"
+#include "Memory.h"
 #include "ShaderGLSL.h"
 #include "ShaderMap.h"
 #include "TestAssert.h"
@@ -416,5 +417,34 @@ TEST_F(GraphicsManagerTest, MeshDrawBindsEachMaterialAndDrawsItsTriangles) {
   EXPECT_EQ(gl.pixel(115, 150), (Rgba{0, 255, 0, 255}));
   EXPECT_EQ(gl.pixel(395, 150), (Rgba{0, 255, 0, 255}));
   EXPECT_EQ(gl.pixel(250, 150), (Rgba{0, 0, 0, 255}));
+  EXPECT_TRUE(GLTestContext::drainErrors().empty());
+}
+
+TEST_F(GraphicsManagerTest, APoolThatCannotAllocateGivesNullAndNothingIsDrawn) {
+  loadDefaultShaders();
+  GxTexture white(4, 4, false, true);
+  const uint8_t w[4] = {255, 255, 255, 255};
+  white.fill(w);
+  white.upload();
+  GLTestContext::clear({0, 0, 0, 255});
+  Matrix3D vp;
+  vp.ortho(0, 1024, 768, 0, -1000, 1000);
+  gm()->setMVPMatrix(vp);
+  glDisable(GL_BLEND);
+  SetHeap heap(Memory::HEAP_GRAPHICS);
+  {
+    AssertRecorder recorder;  // the heap asserts; under a test it returns
+    // The buffer record is made, its memory is refused.
+    Memory::injectFailures(Memory::HEAP_GRAPHICS, 1, 1);
+    EXPECT_EQ(gm()->getDynaVertexBuffer(100), nullptr);
+    Memory::injectFailures(Memory::HEAP_GRAPHICS, 1, 1);
+    gm()->drawTexturedQuad(&white, 0, 0, -1, -1, 10, 10, 50, 50, nullptr, 255, 255, 255, 255);
+    Memory::injectFailures(Memory::HEAP_GRAPHICS, 0, 0);
+    EXPECT_EQ(recorder.count(), 2u);
+  }
+  EXPECT_EQ(gl.pixel(30, 30), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(gm()->inUseBufferCount(), 0u);
+  gm()->drawTexturedQuad(&white, 0, 0, -1, -1, 10, 10, 50, 50, nullptr, 255, 255, 255, 255);
+  EXPECT_EQ(gl.pixel(30, 30), (Rgba{255, 255, 255, 255}));
   EXPECT_TRUE(GLTestContext::drainErrors().empty());
 }
