@@ -2,6 +2,7 @@
 
 #include <EGL/eglext.h>
 
+#include "StringUtils.h"
 #include "Thread.h"
 
 #include <cstdio>
@@ -89,15 +90,7 @@ void GLTestContext::destroy() {
 }
 
 bool GLTestContext::hasExtension(const char* name) const {
-  const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  if (!all) return false;
-  const size_t n = std::strlen(name);
-  for (const char* p = std::strstr(all, name); p; p = std::strstr(p + 1, name)) {
-    const bool startOk = p == all || p[-1] == ' ';
-    const bool endOk = p[n] == ' ' || p[n] == '\0';
-    if (startOk && endOk) return true;
-  }
-  return false;
+  return stringListHasToken(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
 }
 
 void GLTestContext::swapBuffers() {

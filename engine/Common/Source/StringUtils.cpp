@@ -81,6 +81,14 @@ int stringFind(const char* needle, const char* text, unsigned start, int count, 
   return -1;
 }
 
+bool stringListHasToken(const char* list, const char* token) {
+  if (!list || !token || !*token) return false;
+  const size_t n = std::strlen(token);
+  for (const char* p = std::strstr(list, token); p; p = std::strstr(p + 1, token))
+    if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+  return false;
+}
+
 int stringIndexInList(const char* s, const char* const* list, int defaultIndex) {
   if (!s || !list) return defaultIndex;
   for (int i = 0; list[i]; ++i)

@@ -25,6 +25,10 @@ int stringCompare(const char* a, const char* b);
 // case-sensitive. An empty needle is found at start.
 int stringFind(const char* needle, const char* text, unsigned start, int count, bool caseSensitive);
 
+// True when token stands in the space-separated list as a whole word (the
+// form of GL and EGL extension strings). A null list holds nothing.
+bool stringListHasToken(const char* list, const char* token);
+
 // Index of the entry of the null-terminated list equal to s, else defaultIndex.
 int stringIndexInList(const char* s, const char* const* list, int defaultIndex);
 

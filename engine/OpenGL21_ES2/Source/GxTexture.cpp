@@ -6,16 +6,12 @@
 
 #include "KivLog.h"
 #include "ResourceManager.h"
+#include "StringUtils.h"
 
 namespace {
 
 bool glHasExtension(const char* name) {
-  const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  if (!all) return false;
-  const size_t n = std::strlen(name);
-  for (const char* p = std::strstr(all, name); p; p = std::strstr(p + 1, name))
-    if ((p == all || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
-  return false;
+  return stringListHasToken(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
 }
 
 

@@ -18,6 +18,7 @@
 #include "SDLInputTranslation.h"
 #include "ShellEngine.h"
 #include "ShellRules.h"
+#include "StringUtils.h"
 
 namespace {
 
@@ -33,15 +34,7 @@ EGLSurface s_surface = EGL_NO_SURFACE;
 EGLContext s_context = EGL_NO_CONTEXT;
 
 bool hasExtension(EGLDisplay display, const char* name) {
-  const char* list = eglQueryString(display, EGL_EXTENSIONS);
-  if (!list) return false;
-  const size_t length = std::strlen(name);
-  for (const char* p = std::strstr(list, name); p; p = std::strstr(p + 1, name)) {
-    const bool starts = p == list || p[-1] == ' ';
-    const bool ends = p[length] == '\0' || p[length] == ' ';
-    if (starts && ends) return true;
-  }
-  return false;
+  return stringListHasToken(eglQueryString(display, EGL_EXTENSIONS), name);
 }
 
 EGLint configAttribute(EGLDisplay display, EGLConfig config, EGLint attribute) {

@@ -107,6 +107,18 @@ TEST(StringUtils, LengthsListsAndWideCopies) {
   EXPECT_EQ(dst[0], 0);
 }
 
+TEST(StringUtils, TokensOfASpaceSeparatedList) {
+  const char* list = "GL_OES_a GL_OES_ab GL_EXT_c";
+  EXPECT_TRUE(stringListHasToken(list, "GL_OES_a"));
+  EXPECT_TRUE(stringListHasToken(list, "GL_OES_ab"));
+  EXPECT_TRUE(stringListHasToken(list, "GL_EXT_c"));
+  EXPECT_FALSE(stringListHasToken(list, "GL_OES"));   // a prefix of a token
+  EXPECT_FALSE(stringListHasToken(list, "OES_a"));    // a suffix of a token
+  EXPECT_FALSE(stringListHasToken(list, "GL_EXT_c "));
+  EXPECT_FALSE(stringListHasToken(nullptr, "x"));
+  EXPECT_FALSE(stringListHasToken(list, ""));
+}
+
 TEST(StringUtils, MemoryHelpers) {
   unsigned char a[13], b[13];
   for (int i = 0; i < 13; ++i) a[i] = static_cast<unsigned char>(i * 7);
