@@ -2,6 +2,7 @@
 // them, the vertex pool and the shared quad indices.
 #include "GraphicsManager.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,20 @@ class CountingEffect : public GxPostEffect {
 class GraphicsManagerTest : public GfxTest {
  protected:
   GraphicsManager* gm() { return GraphicsManager::getInstance(); }
+  // The projection of the virtual screen: x right, y down, 1024 x 768.
+  static Matrix3D screenProjection() {
+    Matrix3D vp;
+    vp.ortho(0, 1024, 768, 0, -1000, 1000);
+    return vp;
+  }
+  // An opaque white texture of side x side texels, uploaded.
+  static std::unique_ptr<GxTexture> whiteTexture(uint32_t side) {
+    auto texture = std::make_unique<GxTexture>(side, side, false, true);
+    const uint8_t w[4] = {255, 255, 255, 255};
+    texture->fill(w);
+    texture->upload();
+    return texture;
+  }
   std::vector<std::string> log;
 };
 
@@ -312,16 +327,12 @@ TEST_F(GraphicsManagerTest, IsTheKernelsLastTaskAndDrawsInItsFrame) {
 
 TEST_F(GraphicsManagerTest, GlyphBatchFlushesWhenFullAndDrawsEveryQuad) {
   loadDefaultShaders();
-  GxTexture white(1, 1, false, true);
-  const uint8_t w[4] = {255, 255, 255, 255};
-  white.fill(w);
-  white.upload();
+  const auto white = whiteTexture(1);
   GLTestContext::clear({0, 0, 0, 255});
-  Matrix3D vp;
-  vp.ortho(0, 1024, 768, 0, -1000, 1000);
+  const Matrix3D vp = screenProjection();
   gm()->setMVPMatrix(vp);
   gm()->setColour(0xFF00FF00);  // opaque green
-  gm()->bindTexture(&white, 0);
+  gm()->bindTexture(white.get(), 0);
   glDisable(GL_BLEND);
   GxGlyphBatch& batch = gm()->getGlyphBatch();
   batch.begin(2);
@@ -405,8 +416,7 @@ TEST_F(GraphicsManagerTest, MeshDrawBindsEachMaterialAndDrawsItsTriangles) {
   mesh.subMeshCount = 3;
   GLTestContext::clear({0, 0, 0, 255});
   gm()->bindTexture(nullptr, 0);
-  Matrix3D vp;
-  vp.ortho(0, 1024, 768, 0, -1000, 1000);
+  const Matrix3D vp = screenProjection();
   Matrix2D world;
   world.translate(10, 0);
   const uint32_t green = 0xFF00FF00;
@@ -422,13 +432,9 @@ TEST_F(GraphicsManagerTest, MeshDrawBindsEachMaterialAndDrawsItsTriangles) {
 
 TEST_F(GraphicsManagerTest, APoolThatCannotAllocateGivesNullAndNothingIsDrawn) {
   loadDefaultShaders();
-  GxTexture white(4, 4, false, true);
-  const uint8_t w[4] = {255, 255, 255, 255};
-  white.fill(w);
-  white.upload();
+  const auto white = whiteTexture(4);
   GLTestContext::clear({0, 0, 0, 255});
-  Matrix3D vp;
-  vp.ortho(0, 1024, 768, 0, -1000, 1000);
+  const Matrix3D vp = screenProjection();
   gm()->setMVPMatrix(vp);
   glDisable(GL_BLEND);
   SetHeap heap(Memory::HEAP_GRAPHICS);
@@ -438,13 +444,13 @@ TEST_F(GraphicsManagerTest, APoolThatCannotAllocateGivesNullAndNothingIsDrawn) {
     Memory::injectFailures(Memory::HEAP_GRAPHICS, 1, 1);
     EXPECT_EQ(gm()->getDynaVertexBuffer(100), nullptr);
     Memory::injectFailures(Memory::HEAP_GRAPHICS, 1, 1);
-    gm()->drawTexturedQuad(&white, 0, 0, -1, -1, 10, 10, 50, 50, nullptr, 255, 255, 255, 255);
+    gm()->drawTexturedQuad(white.get(), 0, 0, -1, -1, 10, 10, 50, 50, nullptr, 255, 255, 255, 255);
     Memory::injectFailures(Memory::HEAP_GRAPHICS, 0, 0);
     EXPECT_EQ(recorder.count(), 2u);
   }
   EXPECT_EQ(gl.pixel(30, 30), (Rgba{0, 0, 0, 255}));
   EXPECT_EQ(gm()->inUseBufferCount(), 0u);
-  gm()->drawTexturedQuad(&white, 0, 0, -1, -1, 10, 10, 50, 50, nullptr, 255, 255, 255, 255);
+  gm()->drawTexturedQuad(white.get(), 0, 0, -1, -1, 10, 10, 50, 50, nullptr, 255, 255, 255, 255);
   EXPECT_EQ(gl.pixel(30, 30), (Rgba{255, 255, 255, 255}));
   EXPECT_TRUE(GLTestContext::drainErrors().empty());
 }
