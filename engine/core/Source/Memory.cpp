@@ -191,6 +191,32 @@ BlockHeader* headerOf(const void* block) {
                                         sizeof(BlockHeader));
 }
 
+// The header of a block this allocator handed out; anything else is reported
+// (the release cannot go on) and answers null.
+BlockHeader* ownHeader(void* block) {
+  BlockHeader* header = headerOf(block);
+  if (header->magic == kBlockMagic && header->heap >= 0 && header->heap < Memory::HEAP_COUNT) return header;
+  KIV_LOG("Failed to free pointer");
+  KIV_ASSERT(false, "Halting on failed deallocation.");
+  return nullptr;
+}
+
+// The size a heap record hands out for a request (its granule rules).
+uint32_t roundedSize(const SimpleHeap& record, size_t size) {
+  const auto request = static_cast<uint32_t>(size);
+  return size > record.largeThreshold ? roundUp(request, record.largeGranule) : roundUp(request, record.smallGranule);
+}
+
+// Counts one allocation of `bytes` in heap h on this thread's slot; `live`
+// is 1 for a new block and 0 for a resized one.
+void countAllocation(int h, uint32_t bytes, uint32_t live) {
+  bool shared = false;
+  HeapCounts& counts = slotOfThisThread(shared).heap[h];
+  bump(counts.bytes, bytes, shared);
+  if (live) bump(counts.live, live, shared);
+  bump(counts.made, 1, shared);
+}
+
 }  // namespace
 
 namespace Memory {
@@ -217,8 +243,7 @@ void* allocate(size_t size, int heap, unsigned alignment) {
   // The records keep sizes in 32 bits: larger requests fail cleanly.
   const uint64_t slack = sizeof(BlockHeader) + (align > kMinAlignment ? align : 0);
   if (size > UINT32_MAX - slack || injectedFailure(h)) return failAllocation(size, h);
-  const uint32_t rounded = size > record.largeThreshold ? roundUp(static_cast<uint32_t>(size), record.largeGranule)
-                                                        : roundUp(static_cast<uint32_t>(size), record.smallGranule);
+  const uint32_t rounded = roundedSize(record, size);
   unsigned char* raw = static_cast<unsigned char*>(std::malloc(rounded + slack));
   if (!raw) return failAllocation(size, h);
   uintptr_t user = reinterpret_cast<uintptr_t>(raw) + sizeof(BlockHeader);
@@ -229,12 +254,7 @@ void* allocate(size_t size, int heap, unsigned alignment) {
   header->heap = h;
   header->offset = static_cast<uint32_t>(user - reinterpret_cast<uintptr_t>(raw));
 
-  bool shared = false;
-  CounterSlot& slot = slotOfThisThread(shared);
-  HeapCounts& counts = slot.heap[h];
-  bump(counts.bytes, rounded, shared);
-  bump(counts.live, 1, shared);
-  bump(counts.made, 1, shared);
+  countAllocation(h, rounded, 1);
   return reinterpret_cast<void*>(user);
 }
 
@@ -243,12 +263,8 @@ void* allocateArray(size_t size, unsigned alignment, int heap) { return allocate
 void free(void* block) {
   if (!block) return;
   initialise();
-  BlockHeader* header = headerOf(block);
-  if (header->magic != kBlockMagic || header->heap < 0 || header->heap >= HEAP_COUNT) {
-    KIV_LOG("Failed to free pointer");
-    KIV_ASSERT(false, "Halting on failed deallocation.");
-    return;
-  }
+  BlockHeader* header = ownHeader(block);
+  if (!header) return;
   bool shared = false;
   CounterSlot& slot = slotOfThisThread(shared);
   bump(slot.heap[header->heap].live, 0u - 1u, shared);
@@ -260,12 +276,8 @@ void free(void* block) {
 void* reallocate(void* block, size_t newSize) {
   if (!block) return allocate(newSize, HEAP_CURRENT, 4);
   initialise();
-  BlockHeader* header = headerOf(block);
-  if (header->magic != kBlockMagic || header->heap < 0 || header->heap >= HEAP_COUNT) {
-    KIV_LOG("Failed to free pointer");
-    KIV_ASSERT(false, "Halting on failed deallocation.");
-    return nullptr;
-  }
+  BlockHeader* header = ownHeader(block);
+  if (!header) return nullptr;
   const int h = header->heap;
   if (newSize == 0) newSize = 1;
   if (header->offset != sizeof(BlockHeader)) {
@@ -280,18 +292,13 @@ void* reallocate(void* block, size_t newSize) {
   }
   const SimpleHeap& record = g_heaps[h];
   if (newSize > UINT32_MAX - sizeof(BlockHeader) || injectedFailure(h)) return failAllocation(newSize, h);
-  const uint32_t rounded = newSize > record.largeThreshold
-                               ? roundUp(static_cast<uint32_t>(newSize), record.largeGranule)
-                               : roundUp(static_cast<uint32_t>(newSize), record.smallGranule);
+  const uint32_t rounded = roundedSize(record, newSize);
   unsigned char* raw = static_cast<unsigned char*>(block) - sizeof(BlockHeader);
   unsigned char* grown = static_cast<unsigned char*>(std::realloc(raw, rounded + sizeof(BlockHeader)));
   if (!grown) return failAllocation(newSize, h);
   header = reinterpret_cast<BlockHeader*>(grown);
   header->size = static_cast<uint32_t>(newSize);
-  bool shared = false;
-  CounterSlot& slot = slotOfThisThread(shared);
-  bump(slot.heap[h].bytes, rounded, shared);
-  bump(slot.heap[h].made, 1, shared);
+  countAllocation(h, rounded, 0);
   return grown + sizeof(BlockHeader);
 }
 
