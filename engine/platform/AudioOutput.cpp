@@ -7,7 +7,7 @@
 #include "AlsaPcm.h"
 #include "AudioOutputThread.h"
 #include "CaptureAudioOutput.h"
-#include "KivLog.h"
+#include "PlatformLog.h"
 
 namespace Platform {
 namespace {
@@ -73,7 +73,7 @@ AudioOutput* openAudioOutput(AudioOutput::FillFn fill, void* context) {
       break;
   }
   AlsaPcm* pcm = alsaOpen(g_deviceName);
-  if (!pcm) KIV_LOG("Audio: no sound device \"%s\", playing silently", g_deviceName);
+  if (!pcm) PLATFORM_LOG("Audio: no sound device \"%s\", playing silently", g_deviceName);
   return new AudioOutputThread(fill, context, pcm);
 }
 

@@ -1,8 +1,8 @@
 #include "AudioOutputThread.h"
 
 #include "AlsaPcm.h"
-#include "KivLog.h"
 #include "PlatformClock.h"
+#include "PlatformLog.h"
 
 namespace Platform {
 namespace {
@@ -20,7 +20,7 @@ AudioOutputThread::AudioOutputThread(FillFn fill, void* context, AlsaPcm* pcm)
   if (m_thread.create(&AudioOutputThread::run, 0, this)) {
     m_thread.open();
   } else {
-    KIV_LOG("Audio: no output thread, nothing will play");
+    PLATFORM_LOG("Audio: no output thread, nothing will play");
     m_closed.store(true);
   }
 }
@@ -55,7 +55,7 @@ void AudioOutputThread::playDevice() {
   while (!m_stop.load()) {
     fill(m_samples, kAudioBufferFrames);
     if (!alsaWrite(m_pcm, m_samples, kAudioBufferFrames)) {
-      KIV_LOG("Audio: sound device lost, playing silently");
+      PLATFORM_LOG("Audio: sound device lost, playing silently");
       m_deviceLost.store(true);
       return;
     }

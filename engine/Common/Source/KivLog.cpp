@@ -4,12 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "PlatformLog.h"
 #include "PlatformOutput.h"
 
 namespace {
-
-constexpr int kPrefixLimit = 1024;
-constexpr int kLineLimit = 2046;
 
 int clampWritten(int written, int room) {
   if (written < 0) return 0;
@@ -19,18 +17,10 @@ int clampWritten(int written, int room) {
 }  // namespace
 
 void logPrintf(const LogContext& site, const char* format, ...) {
-  char line[kLineLimit + 2];
-  const int prefix = clampWritten(
-      std::snprintf(line, kPrefixLimit + 1, "%s(%d) : ", site.file ? site.file : "", site.line), kPrefixLimit + 1);
   va_list args;
   va_start(args, format);
-  const int room = kLineLimit - prefix + 1;
-  const int message = clampWritten(std::vsnprintf(line + prefix, static_cast<size_t>(room), format, args), room);
+  Platform::logLineV(site.file, site.line, format, args);
   va_end(args);
-  const int end = prefix + message;
-  line[end] = '\n';
-  line[end + 1] = '\0';
-  Platform::debugOutput(line);
 }
 
 void debugPrint(const char* format, ...) {
