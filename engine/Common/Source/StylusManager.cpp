@@ -4,7 +4,6 @@
 #include "EventManager.h"
 #include "InputListener.h"
 #include "Memory.h"
-#include "SDLInputTranslation.h"
 
 namespace {
 
@@ -12,7 +11,11 @@ constexpr uint16_t kHeld = 0;
 constexpr uint16_t kReleased = 1;
 
 StylusManager* s_instance = nullptr;
-StylusManager::ButtonDownQuery s_buttonDownQuery = isSdlMouseButtonDown;
+
+// The manager's own answer while no device is asked: no button is held.
+bool noButtonDown(unsigned short) { return false; }
+
+StylusManager::ButtonDownQuery s_buttonDownQuery = noButtonDown;
 
 }  // namespace
 
@@ -87,6 +90,6 @@ bool StylusManager::isButtonUp(unsigned short button) { return !s_buttonDownQuer
 
 StylusManager::ButtonDownQuery StylusManager::setButtonDownQuery(ButtonDownQuery query) {
   const ButtonDownQuery previous = s_buttonDownQuery;
-  s_buttonDownQuery = query ? query : isSdlMouseButtonDown;
+  s_buttonDownQuery = query ? query : noButtonDown;
   return previous;
 }

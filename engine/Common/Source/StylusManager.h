@@ -39,8 +39,9 @@ class StylusManager : public Manager {
   static bool isButtonUp(unsigned short button);
 
   // The query isButtonUp asks (true while the button is held). The default
-  // reads SDL's mouse state; tests put a double in. Null restores the
-  // default; the previous query is returned.
+  // knows no device and holds no button; the shell installs the query of
+  // its mouse at start-up, tests put a double in. Null restores the default;
+  // the previous query is returned.
   using ButtonDownQuery = bool (*)(unsigned short button);
   static ButtonDownQuery setButtonDownQuery(ButtonDownQuery query);
 

@@ -17,6 +17,7 @@
 #include "PerfMonitor.h"
 #include "ResourceManager.h"
 #include "ResourceRegistration.h"
+#include "SDLInputTranslation.h"
 #include "ShaderResource.h"
 #include "State.h"
 #include "StateManager.h"
@@ -43,6 +44,8 @@ void startEngine() {
   registerAudioResource();
   registerNetworkManagerStatics();
   setInputManagersShutdownHook(&releaseInputManagers);
+  // The pointer manager asks SDL's mouse which buttons are held.
+  StylusManager::setButtonDownQuery(&isSdlMouseButtonDown);
   // The graphics manager is the first task, the audio manager the second.
   GraphicsManager::getInstance();
   AudioManager::getInstance();
