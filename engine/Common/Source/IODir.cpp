@@ -2,7 +2,7 @@
 
 #include "EFSDir.h"
 #include "FileRoots.h"
-#include "IODirImplementationNative.h"
+#include "IODirImplementation.h"
 #include "IOFile.h"
 #include "PlatformFile.h"
 
@@ -27,7 +27,7 @@ void IODir::open(const KivWString& path) {
     const KivWString full = pathBeginsWith(native, fileDataRoot()) || isAbsolutePath(native)
                                 ? native
                                 : toNativePath(fileDataRoot() + native);
-    m_pImpl = IODirImplementationNative::openFolder(full);
+    m_pImpl = IODirImplementation::openNative(full);
     if (m_pImpl) m_path = full;
   }
   m_open = m_pImpl != nullptr;

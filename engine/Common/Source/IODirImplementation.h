@@ -19,4 +19,8 @@ class IODirImplementation {
                     uint32_t flags) = 0;
   // A new back end of the same kind on `path`, or null.
   virtual IODirImplementation* open(const KivWString& path) = 0;
+
+  // A native folder (defined by the platform's back end); null when the
+  // folder cannot be opened.
+  static IODirImplementation* openNative(const KivWString& path);
 };

@@ -28,3 +28,7 @@ bool IODirImplementationNative::list(const KivWString& path, KivList<KivWString>
 }
 
 IODirImplementation* IODirImplementationNative::open(const KivWString& path) { return openFolder(path); }
+
+IODirImplementation* IODirImplementation::openNative(const KivWString& path) {
+  return IODirImplementationNative::openFolder(path);
+}
