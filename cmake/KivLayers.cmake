@@ -15,8 +15,8 @@
 #
 # What this cannot stop: a quoted include is looked up first in the folder of
 # the including file, so files of two layers sharing one source folder can
-# still see each other there. tools/check-layers.sh (run by CTest) covers
-# those folders.
+# still see each other there. cmake/CheckLayers.cmake (run by CTest) covers
+# those folders, from the lists of each library's files written here.
 
 # kiv_layer_headers(<target> <layer> <header>...): makes the layer's folder
 # of forwarding headers and puts it on the target's public include path.
@@ -36,6 +36,13 @@ function(kiv_layer_headers target layer)
       file(REMOVE ${old})
     endif()
   endforeach()
+  # The library's files and include folders for cmake/CheckLayers.cmake.
+  get_target_property(sources ${target} SOURCES)
+  if(NOT sources)
+    set(sources)
+  endif()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/layers/${layer}.check CONTENT
+    "set(library ${target})\nset(files \"${sources};${ARGN}\")\nset(dirs \"$<TARGET_PROPERTY:${target},INTERFACE_INCLUDE_DIRECTORIES>\")\n")
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     target_include_directories(${target} INTERFACE ${dir})
