@@ -81,7 +81,7 @@ TEST_F(StylusManagerTest, IsButtonUpAsksTheDeviceNotTheQueue) {
   EXPECT_FALSE(StylusManager::isButtonUp(BUTTON_LEFT));
   EXPECT_TRUE(StylusManager::isButtonUp(BUTTON_RIGHT));
   EXPECT_FALSE(StylusManager::isButtonUp(BUTTON_MIDDLE));
-  // Without a window SDL reports no button held.
+  // The default knows no device: no button is held.
   EXPECT_EQ(StylusManager::setButtonDownQuery(nullptr), &heldQuery);
   EXPECT_TRUE(StylusManager::isButtonUp(BUTTON_LEFT));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,9 +18,11 @@
 #include "LogCapture.h"
 #include "MainLoop.h"
 #include "PlatformGamma.h"
+#include "SDLInputTranslation.h"
 #include "ShellEngine.h"
 #include "State.h"
 #include "StateManager.h"
+#include "StylusManager.h"
 #include "XvfbServer.h"
 
 namespace fs = std::filesystem;
@@ -493,6 +496,19 @@ TEST_F(FullScreenShellTest, ForegroundWindowDecidesFocusOnceTheGraceIsOver) {
     EXPECT_EQ(calls, step.calls);
     EXPECT_EQ(app.isFocusLost(), step.focusLost);
   }
+}
+
+TEST_F(WindowShellTest, StartUpHandsThePointerManagerTheMouse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setShellEngine(defaultShellEngine());
+        SDLApp::getInstance(false);
+        const bool mouse = StylusManager::setButtonDownQuery(nullptr) == &isSdlMouseButtonDown;
+        std::fprintf(stderr, "%s\n", mouse ? "SDL mouse query" : "another query");
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "SDL mouse query");
 }
 
 TEST_F(WindowShellTest, AssertionShowsTheBoxPaintsBlueAndWaitsForTheWindowToClose) {
