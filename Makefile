@@ -1,5 +1,6 @@
 # make run   - release build, demo data, the game in a window (under Xvfb without a display)
-# make test  - sanitizer build, every test and every fuzz corpus replay
+# make test  - sanitizer build, every test and every fuzz corpus replay, then make tsan
+# make tsan  - ThreadSanitizer build of the tests that start threads, run
 # make bench - release build of the benchmarks, run them all
 # make fuzz  - clang + libFuzzer build of the fuzz targets
 JOBS ?= $(shell nproc)
@@ -7,8 +8,9 @@ TEST_DIR := build/test
 REL_DIR := build/release
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
+TSAN_DIR := build/tsan
 
-.PHONY: all deps test run bench fuzz clean
+.PHONY: all deps test tsan run bench fuzz clean
 
 all: run
 
@@ -21,6 +23,14 @@ $(TEST_DIR)/CMakeCache.txt: | deps
 test: deps $(TEST_DIR)/CMakeCache.txt
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	bash tools/run-tests.sh $(TEST_DIR)
+	$(MAKE) --no-print-directory tsan
+
+$(TSAN_DIR)/CMakeCache.txt: | deps
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DKIV_TSAN=ON
+
+tsan: deps $(TSAN_DIR)/CMakeCache.txt
+	cmake --build $(TSAN_DIR) -j $(JOBS)
+	bash tools/run-tests.sh $(TSAN_DIR)
 
 $(REL_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(REL_DIR) -DCMAKE_BUILD_TYPE=Release -DKIV_TESTS=OFF

@@ -29,7 +29,8 @@ bool listFolder(const char* path, std::vector<FolderEntry>& entries);
 // True when the path names a folder that can be opened for listing.
 bool isFolder(const char* path);
 
-// Results of the folder-tree calls (the values of the original shell's).
+// Results of the folder-tree calls. The numbers are part of the contract:
+// callers and logs compare them as plain integers.
 enum FolderResult : int {
   FOLDER_OK = 0,
   FOLDER_FILE_NOT_FOUND = 2,

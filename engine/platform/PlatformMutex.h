@@ -1,5 +1,5 @@
-// A recursive mutex: the owner may lock it again, as the mutexes of the
-// original platform allow. Not copyable; destroy only when unlocked.
+// A recursive mutex: the thread that owns it may lock it again (every lock
+// is matched by one unlock). Not copyable; destroy only when unlocked.
 #pragma once
 #include <pthread.h>
 
