@@ -2,6 +2,7 @@
 
 #include <EGL/eglext.h>
 
+#include "GLCheck.h"
 #include "StringUtils.h"
 #include "Thread.h"
 
@@ -141,7 +142,7 @@ void GLTestContext::clear(const Rgba& c) {
 
 std::vector<GLenum> GLTestContext::drainErrors() {
   std::vector<GLenum> errors;
-  for (GLenum e = glGetError(); e != GL_NO_ERROR && errors.size() < 64; e = glGetError()) errors.push_back(e);
+  for (GLenum e = takeGLError(); e != GL_NO_ERROR && errors.size() < 64; e = takeGLError()) errors.push_back(e);
   return errors;
 }
 

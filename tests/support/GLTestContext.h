@@ -55,7 +55,8 @@ class GLTestContext : public GxPresenter {
   static Rgba texel(const std::vector<uint8_t>& rgba, int w, int x, int y);
   // Fills the bound framebuffer with one colour.
   static void clear(const Rgba& c);
-  // Every pending GL error, oldest first (empties GL's queue).
+  // Every pending GL error, oldest first, with those the debug GL check
+  // already read (empties both queues).
   static std::vector<GLenum> drainErrors();
 
  private:
