@@ -6,6 +6,7 @@
 
 #include "ClassHash.h"
 #include "EventManager.h"
+#include "GLCheck.h"
 #include "Kernel.h"
 #include "GxColourBuffer.h"
 #include "GxLayer.h"
@@ -129,14 +130,14 @@ void GraphicsManager::renderFrame(uint32_t dt) {
       active = layer->m_pPostEffect;
       if (active) m_pScreenTarget->bind();
     }
-    glClear(GL_DEPTH_BUFFER_BIT);
+    KIV_GL(glClear(GL_DEPTH_BUFFER_BIT));
     layer->render();
   }
   if (active) {
     m_pScreenTarget->unbind();
     active->apply(m_pScreenTarget);
   }
-  glUseProgram(0);
+  KIV_GL(glUseProgram(0));
   m_lastFrameStamp = Platform::timeMs();
   AssertScreenHooks hooks = getAssertScreenHooks();
   hooks.drawAssertionScreen = &GraphicsManager::assertionScreenHook;
@@ -152,18 +153,18 @@ void GraphicsManager::renderWhileLoading() {
 }
 
 void GraphicsManager::beginFrame() {
-  glDisable(GL_DEPTH_TEST);
-  glViewport(0, 0, 1024, 768);
-  glClearColor(m_clearColour[0] / 255.0f, m_clearColour[1] / 255.0f, m_clearColour[2] / 255.0f,
-               m_clearColour[3] / 255.0f);
-  glClearDepthf(m_clearDepth);
-  glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  KIV_GL(glDisable(GL_DEPTH_TEST));
+  KIV_GL(glViewport(0, 0, 1024, 768));
+  KIV_GL(glClearColor(m_clearColour[0] / 255.0f, m_clearColour[1] / 255.0f, m_clearColour[2] / 255.0f,
+                      m_clearColour[3] / 255.0f));
+  KIV_GL(glClearDepthf(m_clearDepth));
+  KIV_GL(glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
 }
 
 void GraphicsManager::drawAssertionScreen(const char*, const char*, const char*, int) {
-  glClearColor(0, 0, 1, 1);
-  glClearDepthf(1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  KIV_GL(glClearColor(0, 0, 1, 1));
+  KIV_GL(glClearDepthf(1));
+  KIV_GL(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
   presenter().swapBuffers();
 }
 
@@ -185,7 +186,7 @@ float GraphicsManager::getDisplayScale() const {
 
 void GraphicsManager::resetViewport() {
   const GxPresenter& p = presenter();
-  glViewport(0, 0, GLsizei(p.getSurfaceWidth()), GLsizei(p.getSurfaceHeight()));
+  KIV_GL(glViewport(0, 0, GLsizei(p.getSurfaceWidth()), GLsizei(p.getSurfaceHeight())));
 }
 
 // Layer lists -----------------------------------------------------------
@@ -290,16 +291,16 @@ void GraphicsManager::forgetShader(ShaderGLSL* shader) {
 
 void GraphicsManager::bindTexture(GxColourBuffer* texture, uint32_t unit) {
   if (unit != 0) {
-    glActiveTexture(GL_TEXTURE0 + unit);
-    if (texture) glBindTexture(texture->getTarget(), texture->getTextureName());
+    KIV_GL(glActiveTexture(GL_TEXTURE0 + unit));
+    if (texture) KIV_GL(glBindTexture(texture->getTarget(), texture->getTextureName()));
     return;
   }
   if (texture) {
     if (m_pCurrentTexture && m_pCurrentTexture->getTarget() != texture->getTarget()) setTextureEnabled(false);
     m_pCurrentTexture = texture;
-    glActiveTexture(GL_TEXTURE0);
+    KIV_GL(glActiveTexture(GL_TEXTURE0));
     setTextureEnabled(true);
-    glBindTexture(texture->getTarget(), texture->getTextureName());
+    KIV_GL(glBindTexture(texture->getTarget(), texture->getTextureName()));
     return;
   }
   // Always off: binding a shader switches texturing on without a current
@@ -355,19 +356,19 @@ void GraphicsManager::drawTexturedQuad(GxColourBuffer* texture, int16_t srcX, in
     v[i * 4 + 3] = st[i][1];
   }
   enableVertexAttribs(5);
-  glActiveTexture(GL_TEXTURE0);
+  KIV_GL(glActiveTexture(GL_TEXTURE0));
   bindTexture(texture, 0);
   if (separateAlpha) {
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, etc1->getAlphaTextureName());
+    KIV_GL(glActiveTexture(GL_TEXTURE1));
+    KIV_GL(glBindTexture(GL_TEXTURE_2D, etc1->getAlphaTextureName()));
     if (m_pCurrentShader) m_pCurrentShader->setInt("s_texture_a", 1);
   }
   setColour(uint32_t(red) | uint32_t(green) << 8 | uint32_t(blue) << 16 | uint32_t(alpha) << 24);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, v);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 16, v + 2);
+  KIV_GL(glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, v));
+  KIV_GL(glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 16, v + 2));
   const uint16_t* indices = quadIndicesFor(1);
-  if (indices) glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, indices);
-  if (separateAlpha) glActiveTexture(GL_TEXTURE0);
+  if (indices) KIV_GL(glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, indices));
+  if (separateAlpha) KIV_GL(glActiveTexture(GL_TEXTURE0));
 }
 
 void GraphicsManager::setColour(uint32_t rgba8) {
@@ -411,8 +412,8 @@ void GraphicsManager::drawMesh(const GxMeshView& mesh, const Matrix2D& world, co
       attribute = 2, mask |= 4;
     else
       continue;
-    glVertexAttribPointer(attribute, kTypes[e.type].components, kTypes[e.type].type, GL_FALSE, GLsizei(e.stride),
-                          e.data);
+    KIV_GL(glVertexAttribPointer(attribute, kTypes[e.type].components, kTypes[e.type].type, GL_FALSE, GLsizei(e.stride),
+                                 e.data));
   }
   enableVertexAttribs(mask);
   Matrix3D wide, mvp = viewProjection;
@@ -430,7 +431,7 @@ void GraphicsManager::drawMesh(const GxMeshView& mesh, const Matrix2D& world, co
     }
     previous = s.shader;
     if (s.triangleCount && mesh.indices)
-      glDrawElements(GL_TRIANGLES, GLsizei(s.triangleCount * 3), GL_UNSIGNED_SHORT, mesh.indices + s.firstIndex);
+      KIV_GL(glDrawElements(GL_TRIANGLES, GLsizei(s.triangleCount * 3), GL_UNSIGNED_SHORT, mesh.indices + s.firstIndex));
   }
   unbindMeshShader();
 }
@@ -525,9 +526,9 @@ void GxGlyphBatch::flush() {
   if (count == 0) return;
   GraphicsManager* gm = GraphicsManager::getInstance();
   gm->enableVertexAttribs(5);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, data);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 16, data + 2);
+  KIV_GL(glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, data));
+  KIV_GL(glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 16, data + 2));
   const uint16_t* indices = gm->quadIndicesFor(count);
-  if (indices) glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, indices);
+  if (indices) KIV_GL(glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, indices));
   begin(capacity);
 }

@@ -1,5 +1,6 @@
 #include "GxActor2D.h"
 
+#include "GLCheck.h"
 #include "GraphicsManager.h"
 #include "GxLayer2D.h"
 #include "Matrix3D.h"
@@ -40,6 +41,6 @@ void GxActor2DRect::render(const Matrix3D& viewProjection) {
     v[i * 3 + 1] = c.y + m_y;
     v[i * 3 + 2] = 0.0f;
   }
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, v);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  KIV_GL(glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, v));
+  KIV_GL(glDrawArrays(GL_TRIANGLE_STRIP, 0, 4));
 }

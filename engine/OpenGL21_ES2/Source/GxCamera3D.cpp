@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include "GLCheck.h"
 #include "GraphicsManager.h"
 #include "GxLayer.h"
 #include "SaturatingCast.h"
@@ -37,15 +38,15 @@ void GxCamera3DData::apply(GxLayer* layer, Matrix3D* projection, Matrix3D* view)
       intoTarget = flip = true;
     } else {
       GLint fbo = 0;
-      glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+      KIV_GL(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo));
       intoTarget = fbo != 0;
     }
   }
   if (projection) *projection = getProjection(flip);
   if (view) view->lookAt(eye, target, up);
   if (intoTarget) {
-    glViewport(viewportX + offsetX, viewportY + offsetY, saturatingCast<GLsizei>(float(viewportWidth) * zoom),
-               saturatingCast<GLsizei>(float(viewportHeight) * zoom));
+    KIV_GL(glViewport(viewportX + offsetX, viewportY + offsetY, saturatingCast<GLsizei>(float(viewportWidth) * zoom),
+                      saturatingCast<GLsizei>(float(viewportHeight) * zoom)));
     return;
   }
   const float s = GraphicsManager::getInstance()->getDisplayScale();
@@ -54,8 +55,8 @@ void GxCamera3DData::apply(GxLayer* layer, Matrix3D* projection, Matrix3D* view)
   const float y = float(offsetY) * s + (layerHeight - float(viewportY) - float(viewportHeight));
   const float w = float(viewportWidth) * s * zoom;
   const float h = float(viewportHeight) * s * zoom;
-  glViewport(saturatingCast<GLint>(x), saturatingCast<GLint>(y), saturatingCast<GLsizei>(w),
-             saturatingCast<GLsizei>(h));
+  KIV_GL(glViewport(saturatingCast<GLint>(x), saturatingCast<GLint>(y), saturatingCast<GLsizei>(w),
+                    saturatingCast<GLsizei>(h)));
 }
 
 void GxCamera3D::setViewport(float x, float y, float width, float height) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "GLCheck.h"
 #include "KivLog.h"
 #include "Memory.h"
 #include "Thread.h"
@@ -26,26 +27,25 @@ GxColourBuffer::GxColourBuffer(uint32_t width, uint32_t height, bool mipmapped)
 }
 
 GxColourBuffer::~GxColourBuffer() {
-  if (m_name) glDeleteTextures(1, &m_name);
   freePixels();
   freeHitMask();
 }
 
 void GxColourBuffer::createTexture() {
-  glActiveTexture(GL_TEXTURE0);
-  glGenTextures(1, &m_name);
+  KIV_GL(glActiveTexture(GL_TEXTURE0));
+  m_name.create();
   m_mipmapped = false;
   m_target = GL_TEXTURE_2D;
-  glBindTexture(m_target, m_name);
-  glTexParameterf(m_target, GL_TEXTURE_MIN_FILTER, m_mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-  glTexParameterf(m_target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  KIV_GL(glBindTexture(m_target, m_name.get()));
+  KIV_GL(glTexParameterf(m_target, GL_TEXTURE_MIN_FILTER, m_mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
+  KIV_GL(glTexParameterf(m_target, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
   setWrap(false, false);
 }
 
 void GxColourBuffer::setWrap(bool repeatS, bool repeatT) {
-  glBindTexture(m_target, m_name);
-  glTexParameteri(m_target, GL_TEXTURE_WRAP_S, repeatS ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-  glTexParameteri(m_target, GL_TEXTURE_WRAP_T, repeatT ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+  KIV_GL(glBindTexture(m_target, m_name.get()));
+  KIV_GL(glTexParameteri(m_target, GL_TEXTURE_WRAP_S, repeatS ? GL_REPEAT : GL_CLAMP_TO_EDGE));
+  KIV_GL(glTexParameteri(m_target, GL_TEXTURE_WRAP_T, repeatT ? GL_REPEAT : GL_CLAMP_TO_EDGE));
 }
 
 void GxColourBuffer::fill(const uint8_t rgba[4]) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "GLName.h"
 #include "KivObject.h"
 
 class GxColourBuffer : public KivObject {
@@ -29,7 +30,8 @@ class GxColourBuffer : public KivObject {
   virtual void setWrap(bool repeatS, bool repeatT);
 
   // Generates and binds the GL texture on unit 0 with linear filtering and
-  // clamped edges. Main thread only.
+  // clamped edges; the texture held before is deleted unless it died with a
+  // lost context. Main thread only.
   void createTexture();
   // With make: builds the mask (one bit per pixel, bit = alpha >= threshold,
   // or one alpha byte per pixel). In every case the pixel copy is freed.
@@ -51,7 +53,7 @@ class GxColourBuffer : public KivObject {
   float getScaleS() const { return m_scaleS; }
   float getScaleT() const { return m_scaleT; }
   GLenum getTarget() const { return m_target; }
-  GLuint getTextureName() const { return m_name; }
+  GLuint getTextureName() const { return m_name.get(); }
   const uint8_t* getHitMask() const { return m_hitMask; }
   uint8_t getHitMaskKind() const { return m_hitMaskKind; }
   bool hasPixelCopy() const { return m_pixels != nullptr; }
@@ -73,7 +75,7 @@ class GxColourBuffer : public KivObject {
   uint32_t m_hitMaskBytes = 0;
   uint8_t m_hitMaskKind = 0;
   GLenum m_target = GL_TEXTURE_2D;
-  GLuint m_name = 0;
+  GLTextureName m_name;
   float m_scaleS = 0.0f;
   float m_scaleT = 0.0f;
   bool m_mipmapped = false;

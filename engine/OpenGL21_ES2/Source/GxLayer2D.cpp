@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include "GLCheck.h"
 #include "GraphicsManager.h"
 #include "GxRenderedTexture.h"
 #include "KivAssert.h"
@@ -78,21 +79,21 @@ void applyBlendMode(uint8_t mode, bool intoTarget) {
   switch (mode) {
     case 0:
       if (intoTarget)
-        glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA, GL_ONE, GL_ONE);
+        KIV_GL(glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA, GL_ONE, GL_ONE));
       else
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        KIV_GL(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
       break;
     case 1:
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
+      KIV_GL(glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE));
       break;
     case 3:
-      glBlendFunc(GL_DST_COLOR, GL_ZERO);
+      KIV_GL(glBlendFunc(GL_DST_COLOR, GL_ZERO));
       break;
     case 4:
-      glBlendFuncSeparate(GL_ONE, GL_ONE, GL_DST_COLOR, GL_SRC_COLOR);
+      KIV_GL(glBlendFuncSeparate(GL_ONE, GL_ONE, GL_DST_COLOR, GL_SRC_COLOR));
       break;
     case 5:
-      glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
+      KIV_GL(glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA));
       break;
     default:  // 2 ("sub") and unknown modes keep the previous function
       break;
@@ -102,9 +103,9 @@ void applyBlendMode(uint8_t mode, bool intoTarget) {
 }  // namespace
 
 void GxLayer2D::render(GxLayer2D* view) {
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
+  KIV_GL(glDisable(GL_CULL_FACE));
+  KIV_GL(glDisable(GL_DEPTH_TEST));
+  KIV_GL(glEnable(GL_BLEND));
   Matrix3D viewProjection;
   GxLayer2D* cameraLayer = view ? view : this;
   cameraLayer->m_pCamera->apply(cameraLayer, &viewProjection, nullptr);
@@ -125,6 +126,6 @@ void GxLayer2D::render(GxLayer2D* view) {
     for (GxActor2D* a : m_actors) drawOne(a);
   }
   gm->setShader("Default");
-  const GLenum error = glGetError();
+  const GLenum error = takeGLError();
   if (error != GL_NO_ERROR) KIV_LOG("OpenGL error 0x%04X in %s (%s:%d)", error, "GxLayer2D::render", __FILE__, 232);
 }

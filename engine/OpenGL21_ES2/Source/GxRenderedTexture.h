@@ -1,16 +1,19 @@
 // A texture that layers draw into through a framebuffer object. Every live
-// target is in one process-wide list (newest first) so that the context-loss
-// rebuild can give each a new texture and framebuffer. Main thread only.
+// target is registered as a render-target context object, so that the
+// context-loss rebuild gives each a new texture and framebuffer. Main thread
+// only.
 #pragma once
+#include "GxContextObject.h"
 #include "GxTexture.h"
 
-class GxRenderedTexture : public GxTexture {
+class GxRenderedTexture : public GxTexture, public GxContextObject {
  public:
   GxRenderedTexture(uint32_t width, uint32_t height);
   ~GxRenderedTexture() override;
 
-  // A fresh framebuffer and an empty RGBA texture of the padded size
-  // (min filter linear, mag filter nearest, wrap repeat).
+  // A fresh framebuffer (the one held before is deleted unless it died with a
+  // lost context) and an empty RGBA texture of the padded size (min filter
+  // linear, mag filter nearest, wrap repeat).
   void createFramebuffer();
   // Saves the framebuffer binding, draws into this target over the image
   // size and clears it to transparent black (colour, depth and stencil).
@@ -20,17 +23,17 @@ class GxRenderedTexture : public GxTexture {
   void unbind();
   // The texture coordinates of the image's far corner.
   void getUVExtent(float out[2]) const;
-  GLuint getFramebuffer() const { return m_fbo; }
+  GLuint getFramebuffer() const { return m_fbo.get(); }
 
+  // The live targets, newest first: the head, then each one's next (null
+  // after the oldest).
   static GxRenderedTexture* listHead();
-  // After a new GL context: every live target gets a new texture and
-  // framebuffer (the old names died with the old context).
-  static void recreateAll();
-  GxRenderedTexture* nextInList() const { return m_pNext; }
+  GxRenderedTexture* nextInList() const;
 
  private:
-  GLuint m_fbo = 0;
+  // A new texture and framebuffer (the old names died with the old context).
+  void rebuildContextObject() override;
+
+  GLFramebufferName m_fbo;
   GLint m_savedBinding = 0;
-  GxRenderedTexture* m_pPrev = nullptr;
-  GxRenderedTexture* m_pNext = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "GLCheck.h"
 #include "KivLog.h"
 #include "ResourceManager.h"
 #include "StringUtils.h"
@@ -11,7 +12,7 @@
 namespace {
 
 bool glHasExtension(const char* name) {
-  return stringListHasToken(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
+  return stringListHasToken(reinterpret_cast<const char*>(KIV_GL(glGetString(GL_EXTENSIONS))), name);
 }
 
 
@@ -41,11 +42,11 @@ GxTexture::GxTexture(Square, uint32_t width, uint32_t height, bool mipmapped)
 void GxTexture::allocPixels() { allocateBytes(m_pixels, m_pixelBytes, uint64_t(m_texWidth) * m_texHeight * 4); }
 
 void GxTexture::upload() {
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(m_target, m_name);
+  KIV_GL(glActiveTexture(GL_TEXTURE0));
+  KIV_GL(glBindTexture(m_target, m_name.get()));
   if (m_target == GL_TEXTURE_2D)
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(m_texWidth), GLsizei(m_texHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 m_pixels);
+    KIV_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(m_texWidth), GLsizei(m_texHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        m_pixels));
 }
 
 void GxTexture::recreate() {
@@ -83,20 +84,20 @@ void GxTexturePVR::allocPixels() {
 }
 
 void GxTexturePVR::upload() {
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(m_target, m_name);
+  KIV_GL(glActiveTexture(GL_TEXTURE0));
+  KIV_GL(glBindTexture(m_target, m_name.get()));
   if (m_target == GL_TEXTURE_2D) {
     const GLenum internal = internalFormat(m_format);
     if (internal && glHasExtension("GL_IMG_texture_compression_pvrtc")) {
-      glCompressedTexImage2D(GL_TEXTURE_2D, 0, internal, GLsizei(m_texWidth), GLsizei(m_texHeight), 0,
-                             GLsizei(m_dataSize), m_pixels);
+      KIV_GL(glCompressedTexImage2D(GL_TEXTURE_2D, 0, internal, GLsizei(m_texWidth), GLsizei(m_texHeight), 0,
+                                    GLsizei(m_dataSize), m_pixels));
     } else {
       static bool s_logged = false;
       if (!s_logged || !internal)
         KIV_LOG("PVRTC texture (format %u) cannot be drawn here: using a transparent placeholder", m_format);
       s_logged = true;
       const uint8_t clear[4] = {0, 0, 0, 0};
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+      KIV_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear));
     }
   }
   freePixels();
@@ -113,10 +114,6 @@ GxTextureETC1::GxTextureETC1(uint16_t format, uint32_t width, uint32_t height, b
   if (allocate) allocPixels();
 }
 
-GxTextureETC1::~GxTextureETC1() {
-  if (m_alphaName) glDeleteTextures(1, &m_alphaName);
-}
-
 uint32_t GxTextureETC1::getAlphaSide() const { return m_texWidth / 2 ? m_texWidth / 2 : 1; }
 
 void GxTextureETC1::allocPixels() {
@@ -127,33 +124,33 @@ void GxTextureETC1::allocPixels() {
     const uint32_t side = getAlphaSide();
     allocateBytes(m_hitMask, m_hitMaskBytes, uint64_t(side) * side);
     m_hitMaskKind = 0;
-    if (!m_alphaName) glGenTextures(1, &m_alphaName);
+    if (!m_alphaName) m_alphaName.create();
   }
 }
 
 void GxTextureETC1::upload() {
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(m_target, m_name);
+  KIV_GL(glActiveTexture(GL_TEXTURE0));
+  KIV_GL(glBindTexture(m_target, m_name.get()));
   if (m_target == GL_TEXTURE_2D) {
     if (m_pixels)
-      glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_ETC1_RGB8_OES, GLsizei(m_texWidth), GLsizei(m_texHeight), 0,
-                             GLsizei(m_dataSize), m_pixels);
+      KIV_GL(glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_ETC1_RGB8_OES, GLsizei(m_texWidth), GLsizei(m_texHeight), 0,
+                                    GLsizei(m_dataSize), m_pixels));
     if (m_format == kWithAlpha && m_alphaName) {
       const uint32_t side = getAlphaSide();
-      glBindTexture(GL_TEXTURE_2D, m_alphaName);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      KIV_GL(glBindTexture(GL_TEXTURE_2D, m_alphaName.get()));
+      KIV_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+      KIV_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+      KIV_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
+      KIV_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
       // Rows of one byte: GL's default 4-byte row alignment would read past
       // the plane for sides below 4.
       GLint alignment = 4;
-      glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, GLsizei(side), GLsizei(side), 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
-                   m_hitMask);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-      glBindTexture(GL_TEXTURE_2D, m_name);
+      KIV_GL(glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment));
+      KIV_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
+      KIV_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, GLsizei(side), GLsizei(side), 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                          m_hitMask));
+      KIV_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, alignment));
+      KIV_GL(glBindTexture(GL_TEXTURE_2D, m_name.get()));
     }
   }
   freePixels();

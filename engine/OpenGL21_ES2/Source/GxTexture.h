@@ -77,12 +77,11 @@ class GxTextureETC1 : public GxTexture {
   static constexpr uint16_t kWithAlpha = 51;
 
   GxTextureETC1(uint16_t format, uint32_t width, uint32_t height, bool mipmapped, bool allocate);
-  ~GxTextureETC1() override;
   void upload() override;
   void allocPixels() override;
   uint16_t getFormat() const { return m_format; }
   uint32_t getDataSize() const { return m_dataSize; }
-  GLuint getAlphaTextureName() const { return m_alphaName; }
+  GLuint getAlphaTextureName() const { return m_alphaName.get(); }
   // The alpha plane waiting for upload (null after it), its side and size.
   uint8_t* getAlphaPlane() { return m_hitMask; }
   uint32_t getAlphaSide() const;
@@ -90,5 +89,5 @@ class GxTextureETC1 : public GxTexture {
  private:
   uint16_t m_format;
   uint32_t m_dataSize = 0;
-  GLuint m_alphaName = 0;
+  GLTextureName m_alphaName;
 };

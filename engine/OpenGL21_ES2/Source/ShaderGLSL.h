@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "GLName.h"
 #include "KivMap.h"
 #include "KivWString.h"
 #include "Shader.h"
@@ -56,11 +57,11 @@ class ShaderGLSL : public Shader {
   // differ from the last mask reach GL.
   void enableVertexAttribs(uint32_t mask);
 
-  GLuint getProgram() const { return m_program; }
+  GLuint getProgram() const { return m_program.get(); }
   GLint getBuiltinLocation(BuiltinUniform u) const { return m_builtin[u]; }
   uint32_t getAttribMask() const { return m_attribMask; }
   // After a lost context: forget the program without GL calls.
-  void abandonProgram() { m_program = 0; }
+  void abandonProgram() { m_program.abandon(); }
 
   // Both answer 0 on failure.
   static GLuint compileShader(GLenum type, const std::string& source, const KivWString& shaderName);
@@ -74,7 +75,7 @@ class ShaderGLSL : public Shader {
   GLint customLocation(const KivWString& name) const;
 
   KivWString m_name;
-  GLuint m_program = 0;
+  GLProgramName m_program;
   KivMap<GLint, KivWString> m_custom;
   GLint m_builtin[BUILTIN_COUNT] = {-1, -1, -1, -1, -1};
   char m_attribNames[3][32] = {};

@@ -8,6 +8,8 @@
 #include "ShaderGLSL.h"
 #include "ShaderMap.h"
 
+ShaderResource::ShaderResource() : GxContextObject(SHADERS) {}
+
 ShaderResource::~ShaderResource() { deleteShader(); }
 
 uint32_t ShaderResource::getClassID() const { return classNameHash("ShaderResource"); }
@@ -56,13 +58,4 @@ void ShaderResource::unregisterShader(ShaderGLSL* shader) { ShaderMap::remove(sh
 
 void ShaderResource::registerExtensions() {
   ResourceManager::getInstance()->addResourceType(classNameHash("ShaderResource"), "shader");
-}
-
-void ShaderResource::rebuildAll() {
-  ResourceManager* rm = ResourceManager::peekInstance();
-  if (!rm) return;
-  KivArray<ResourceEntry*> entries;
-  rm->getShaderResources(entries);
-  for (unsigned i = 0; i < entries.count(); ++i)
-    if (auto* shader = dynamic_cast<ShaderResource*>(entries[i]->value)) shader->rebuild();
 }

@@ -1,16 +1,18 @@
 // Shader files as resources (extension "shader"): loading one builds its
 // ShaderGLSL and registers it by name in the shader map (the first program of
 // a name wins). The source bytes stay in the resource so that the program can
-// be rebuilt after a lost GL context. Main thread only.
+// be rebuilt after a lost GL context (a shader context object: the rebuild
+// visits shader resources in the order they were made). Main thread only.
 #pragma once
 #include "DataResource.h"
+#include "GxContextObject.h"
 #include "KivWString.h"
 
 class ShaderGLSL;
 
-class ShaderResource : public DataResource {
+class ShaderResource : public DataResource, public GxContextObject {
  public:
-  ShaderResource() = default;
+  ShaderResource();
   ~ShaderResource() override;
   uint32_t getClassID() const override;
   const char* getClassName() const override { return "ShaderResource"; }
@@ -35,9 +37,8 @@ class ShaderResource : public DataResource {
   static void unregisterShader(ShaderGLSL* shader);
   // "shader" -> ShaderResource with the resource manager.
   static void registerExtensions();
-  // rebuild() on every loaded shader resource.
-  static void rebuildAll();
-
  private:
+  void rebuildContextObject() override { rebuild(); }
+
   ShaderGLSL* m_pShader = nullptr;
 };

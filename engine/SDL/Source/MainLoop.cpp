@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include "GLCheck.h"
 #include "IOFileImplementation.h"
 #include "KivLog.h"
 #include "KivWString.h"
@@ -29,20 +30,21 @@ bool readWindowMode(const std::string& argv0) {
 }
 
 void InitGL(int width, int height) {
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClearDepthf(1.0f);
-  glDepthFunc(GL_LESS);
-  glEnable(GL_DEPTH_TEST);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_BLEND);
+  KIV_GL(glClearColor(0.0f, 0.0f, 0.0f, 1.0f));
+  KIV_GL(glClearDepthf(1.0f));
+  KIV_GL(glDepthFunc(GL_LESS));
+  KIV_GL(glEnable(GL_DEPTH_TEST));
+  KIV_GL(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+  KIV_GL(glEnable(GL_BLEND));
   // Not an ES 2 hint: GL answers GL_INVALID_ENUM, which is dropped here so
-  // that the first frame's error check does not report it.
+  // that the first frame's error check does not report it (and the call is
+  // left unchecked, so that the debug check does not log it either).
   glHint(kPerspectiveCorrectionHint, GL_NICEST);
-  while (glGetError() != GL_NO_ERROR) {
+  while (takeGLError() != GL_NO_ERROR) {
   }
-  glEnable(GL_CULL_FACE);
-  glEnable(GL_DITHER);
-  glViewport(0, 0, width, height);
+  KIV_GL(glEnable(GL_CULL_FACE));
+  KIV_GL(glEnable(GL_DITHER));
+  KIV_GL(glViewport(0, 0, width, height));
 }
 
 bool startUp(SDLApp& app, int argc, char** argv) {
@@ -111,7 +113,7 @@ bool runMainLoopPass(SDLApp& app) {
 void RunMainLoop() {
   SDLApp* app = SDLApp::getInstance(false);
   for (int i = 0; i < 2; ++i) {
-    glClear(GL_COLOR_BUFFER_BIT);
+    KIV_GL(glClear(GL_COLOR_BUFFER_BIT));
     app->swapBuffers();
   }
   while (runMainLoopPass(*app)) {

@@ -346,11 +346,7 @@ void SDLApp::runFrame() {
 void SDLApp::rebuildGLObjects() {
   const ShellEngine& engine = shellEngine();
   engine.setScreenSize(m_screenWidth, m_screenHeight);
-  engine.recreateImageTextures();
-  engine.recreateTextureFonts();
-  engine.recreateRenderTargets();
-  engine.refreshTextLayouts();
-  engine.rebuildShaders();
+  engine.rebuildContextObjects();
   engine.pauseMusic(false);
 }
 

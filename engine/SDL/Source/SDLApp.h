@@ -56,8 +56,8 @@ class SDLApp final : public GxPresenter {
   // One SDL event: activation, keys and mouse to the input managers; an
   // unplanned event type shows "Unplanned for SDL Event" and exits with -99.
   void handleEvent(const SDL_Event& event);
-  // After a new EGL context: screen size, textures, fonts, render targets,
-  // text layouts, shaders, then the music resumes.
+  // After a new EGL context: screen size, the context objects (textures,
+  // fonts, render targets, text layouts, shaders), then the music resumes.
   void rebuildGLObjects();
 
   // Applies the saved ramp raised to 2^-value; false (and nothing done) when

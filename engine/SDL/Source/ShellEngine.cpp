@@ -8,7 +8,7 @@
 #include "FactoryManager.h"
 #include "GraphicsManager.h"
 #include "GraphicsRegistration.h"
-#include "GxRenderedTexture.h"
+#include "GxContextObject.h"
 #include "InputEvent.h"
 #include "Kernel.h"
 #include "KeyboardManager.h"
@@ -18,14 +18,11 @@
 #include "ResourceManager.h"
 #include "ResourceRegistration.h"
 #include "SDLInputTranslation.h"
-#include "ShaderResource.h"
 #include "State.h"
 #include "StateManager.h"
 #include "StylusManager.h"
 
 namespace {
-
-void noOp() {}
 
 RootStateFactory g_rootFactory = nullptr;
 
@@ -89,8 +86,7 @@ void screenSize(uint16_t width, uint16_t height) {
   }
 }
 
-void recreateRenderTargets() { GxRenderedTexture::recreateAll(); }
-void rebuildShaders() { ShaderResource::rebuildAll(); }
+void rebuildContextObjects() { GxContextObject::rebuildAll(); }
 void loadDefaultShaders() { GraphicsManager::getInstance()->loadDefaultShaders(); }
 
 void setRoots(const char* data, bool hasData, const char* save, const char* cache) {
@@ -114,11 +110,7 @@ const ShellEngine kDefault{
     &queueStylus,            // queueStylusEvent
     &pauseMusicStreamer,     // pauseMusic
     &screenSize,             // setScreenSize
-    &noOp,                   // recreateImageTextures: no image resources yet
-    &noOp,                   // recreateTextureFonts: no texture fonts yet
-    &recreateRenderTargets,  // recreateRenderTargets
-    &noOp,                   // refreshTextLayouts: no text actors yet
-    &rebuildShaders,         // rebuildShaders
+    &rebuildContextObjects,  // rebuildContextObjects
     &setRoots,               // setRoots
     &mountArchive,           // mountArchive
     &loadDefaultShaders,     // loadDefaultShaders
@@ -155,11 +147,7 @@ ShellEngine setShellEngine(const ShellEngine& engine) {
   fill(e.queueStylusEvent, kDefault.queueStylusEvent);
   fill(e.pauseMusic, kDefault.pauseMusic);
   fill(e.setScreenSize, kDefault.setScreenSize);
-  fill(e.recreateImageTextures, kDefault.recreateImageTextures);
-  fill(e.recreateTextureFonts, kDefault.recreateTextureFonts);
-  fill(e.recreateRenderTargets, kDefault.recreateRenderTargets);
-  fill(e.refreshTextLayouts, kDefault.refreshTextLayouts);
-  fill(e.rebuildShaders, kDefault.rebuildShaders);
+  fill(e.rebuildContextObjects, kDefault.rebuildContextObjects);
   fill(e.setRoots, kDefault.setRoots);
   fill(e.mountArchive, kDefault.mountArchive);
   fill(e.loadDefaultShaders, kDefault.loadDefaultShaders);

@@ -36,14 +36,11 @@ struct ShellEngine {
   void (*pauseMusic)(bool pause);
 
   // The rebuild after a new EGL context, called in this order by the shell:
-  // screen size to the graphics manager (also at start-up), image textures,
-  // texture fonts, render targets, text layouts, shaders; then pauseMusic(false).
+  // screen size to the graphics manager (also at start-up), the registered
+  // context objects (image textures, texture fonts, render targets, text
+  // layouts, shaders: GxContextObject::rebuildAll); then pauseMusic(false).
   void (*setScreenSize)(uint16_t width, uint16_t height);
-  void (*recreateImageTextures)();
-  void (*recreateTextureFonts)();
-  void (*recreateRenderTargets)();
-  void (*refreshTextLayouts)();
-  void (*rebuildShaders)();
+  void (*rebuildContextObjects)();
 
   // Start-up after the roots: data, save and cache roots to the resource
   // manager; mounting "default.efs" from the data root (false when it fails);

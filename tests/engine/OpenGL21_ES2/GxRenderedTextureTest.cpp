@@ -111,7 +111,7 @@ TEST_F(GxRenderedTextureTest, EveryTargetWorksAgainAfterANewContext) {
   GxRenderedTexture a(32, 32), b(300, 200);
   gl.destroy();
   ASSERT_TRUE(gl.create());
-  GxRenderedTexture::recreateAll();
+  GxContextObject::rebuildAll();
   for (GxRenderedTexture* t : {&a, &b}) {
     t->bind();
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));

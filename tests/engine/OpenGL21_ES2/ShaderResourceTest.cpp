@@ -99,7 +99,7 @@ TEST_F(ShaderResourceTest, RebuildAfterALostContextGivesWorkingPrograms) {
   gm->loadDefaultShaders();
   gl.destroy();
   ASSERT_TRUE(gl.create());
-  ShaderResource::rebuildAll();
+  GxContextObject::rebuildAll();
   ShaderGLSL* def = ShaderResource::findShader("Default");
   ASSERT_NE(def, nullptr);
   EXPECT_TRUE(glIsProgram(def->getProgram()));

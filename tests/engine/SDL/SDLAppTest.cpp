@@ -13,6 +13,7 @@
 #include "ChildProcess.h"
 #include "FakeClock.h"
 #include "GLTestContext.h"
+#include "GxContextObject.h"
 #include "InputEvent.h"
 #include "KivAssert.h"
 #include "LogCapture.h"
@@ -52,13 +53,18 @@ ShellEngine recordingEngine() {
   };
   e.pauseMusic = [](bool pause) { record(pause ? "pauseMusic" : "resumeMusic"); };
   e.setScreenSize = [](uint16_t w, uint16_t h) { record("screen " + std::to_string(w) + "x" + std::to_string(h)); };
-  e.recreateImageTextures = [] { record("textures"); };
-  e.recreateTextureFonts = [] { record("fonts"); };
-  e.recreateRenderTargets = [] { record("renderTargets"); };
-  e.refreshTextLayouts = [] { record("textLayouts"); };
-  e.rebuildShaders = [] { record("shaders"); };
   return e;
 }
+
+// A context object that records a word when the rebuild reaches it.
+class RecordingContextObject : public GxContextObject {
+ public:
+  RecordingContextObject(Kind kind, std::string word) : GxContextObject(kind), m_word(std::move(word)) {}
+
+ private:
+  void rebuildContextObject() override { record(m_word); }
+  std::string m_word;
+};
 
 std::vector<std::string> callsSince(size_t mark) {
   return std::vector<std::string>(g_calls.begin() + static_cast<long>(mark), g_calls.end());
@@ -354,6 +360,12 @@ TEST_F(WindowShellTest, VideoModeMadeAgainGetsAFreshWindowAndContext) {
 
 TEST_F(WindowShellTest, RebuildAfterANewContextRunsInItsOrder) {
   SDLApp& app = *SDLApp::getInstance(false);
+  // Registered out of order: the rebuild goes by kind.
+  RecordingContextObject shaders(GxContextObject::SHADERS, "shaders");
+  RecordingContextObject layouts(GxContextObject::TEXT_LAYOUTS, "textLayouts");
+  RecordingContextObject targets(GxContextObject::RENDER_TARGETS, "renderTargets");
+  RecordingContextObject fonts(GxContextObject::TEXTURE_FONTS, "fonts");
+  RecordingContextObject textures(GxContextObject::IMAGE_TEXTURES, "textures");
   const size_t mark = g_calls.size();
   app.rebuildGLObjects();
   EXPECT_EQ(callsSince(mark), (std::vector<std::string>{"screen 1024x768", "textures", "fonts", "renderTargets",
