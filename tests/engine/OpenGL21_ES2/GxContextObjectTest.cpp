@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "GLName.h"
+#include "GLTestContext.h"
+#include "GxRenderedTexture.h"
 
 namespace {
 
@@ -31,6 +33,21 @@ class Recorder : public GxContextObject {
 };
 
 using Words = std::vector<std::string>;
+
+class GxContextObjectGLTest : public GLTest {};
+
+// An image's texture as the image kind rebuilds it: a new name, bound.
+class TextureMaker : public GxContextObject {
+ public:
+  TextureMaker() : GxContextObject(IMAGE_TEXTURES) {}
+  GLTextureName texture;
+
+ private:
+  void rebuildContextObject() override {
+    texture.create();
+    glBindTexture(GL_TEXTURE_2D, texture.get());
+  }
+};
 
 Words rebuild() {
   g_rebuilt.clear();
@@ -81,4 +98,19 @@ TEST(GxContextObjectTest, ARebuildStartedByAnObjectsRebuildDoesNothing) {
   const uint32_t generation = glContextGeneration();
   EXPECT_EQ(rebuild(), (Words{"nested", "other"}));
   EXPECT_EQ(glContextGeneration(), generation + 1);
+}
+
+TEST_F(GxContextObjectGLTest, ALaterKindsRebuildLeavesTheNewNamesOfAnEarlierKindAlone) {
+  GxRenderedTexture target(8, 8);
+  const GLuint oldName = target.getTextureName();
+  gl.destroy();
+  ASSERT_TRUE(gl.create());
+  TextureMaker image;
+  GxContextObject::rebuildAll();
+  // The new context hands out the target's old number to the image first: a
+  // target that deleted its old name now would delete the image's texture.
+  ASSERT_EQ(image.texture.get(), oldName);
+  EXPECT_TRUE(glIsTexture(image.texture.get()));
+  EXPECT_NE(target.getTextureName(), oldName);
+  EXPECT_TRUE(GLTestContext::drainErrors().empty());
 }

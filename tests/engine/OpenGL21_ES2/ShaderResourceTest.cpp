@@ -110,6 +110,21 @@ TEST_F(ShaderResourceTest, RebuildAfterALostContextGivesWorkingPrograms) {
   EXPECT_TRUE(GLTestContext::drainErrors().empty());
 }
 
+TEST_F(ShaderResourceTest, AfterALostContextTheFirstFileOfANameStillWins) {
+  // Loaded in the other order than their ids sort: the rebuild goes by load
+  // order, so the program that had the name keeps it.
+  auto* first = dynamic_cast<ShaderResource*>(assign("b/First.shader", demoShader("Default")));
+  auto* second = dynamic_cast<ShaderResource*>(assign("a/Second.shader", demoShader("Default")));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(ShaderResource::findShader("Default"), first->getShader());
+  gl.destroy();
+  ASSERT_TRUE(gl.create());
+  GxContextObject::rebuildAll();
+  EXPECT_EQ(ShaderResource::findShader("Default"), first->getShader());
+  EXPECT_TRUE(glIsProgram(first->getShader()->getProgram()));
+}
+
 TEST_F(ShaderResourceTest, LoadingRendersFramesThroughTheHook) {
   FakeClock clock(1000);
   GraphicsManager* gm = GraphicsManager::getInstance();
