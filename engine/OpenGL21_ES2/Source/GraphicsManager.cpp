@@ -431,7 +431,8 @@ void GraphicsManager::drawMesh(const GxMeshView& mesh, const Matrix2D& world, co
     }
     previous = s.shader;
     if (s.triangleCount && mesh.indices)
-      KIV_GL(glDrawElements(GL_TRIANGLES, GLsizei(s.triangleCount * 3), GL_UNSIGNED_SHORT, mesh.indices + s.firstIndex));
+      KIV_GL(glDrawElements(GL_TRIANGLES, GLsizei(s.triangleCount * 3), GL_UNSIGNED_SHORT,
+                            mesh.indices + s.firstIndex));
   }
   unbindMeshShader();
 }

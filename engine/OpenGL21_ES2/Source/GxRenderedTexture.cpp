@@ -25,8 +25,8 @@ void GxRenderedTexture::createFramebuffer() {
   m_fbo.create();
   KIV_GL(glActiveTexture(GL_TEXTURE0));
   KIV_GL(glBindTexture(GL_TEXTURE_2D, m_name.get()));
-  KIV_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(m_texWidth), GLsizei(m_texHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                      nullptr));
+  KIV_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(m_texWidth), GLsizei(m_texHeight), 0, GL_RGBA,
+                      GL_UNSIGNED_BYTE, nullptr));
   KIV_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
   KIV_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
   KIV_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT));

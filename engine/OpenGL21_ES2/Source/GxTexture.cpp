@@ -45,8 +45,8 @@ void GxTexture::upload() {
   KIV_GL(glActiveTexture(GL_TEXTURE0));
   KIV_GL(glBindTexture(m_target, m_name.get()));
   if (m_target == GL_TEXTURE_2D)
-    KIV_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(m_texWidth), GLsizei(m_texHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                        m_pixels));
+    KIV_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(m_texWidth), GLsizei(m_texHeight), 0, GL_RGBA,
+                        GL_UNSIGNED_BYTE, m_pixels));
 }
 
 void GxTexture::recreate() {
@@ -147,8 +147,8 @@ void GxTextureETC1::upload() {
       GLint alignment = 4;
       KIV_GL(glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment));
       KIV_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
-      KIV_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, GLsizei(side), GLsizei(side), 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
-                          m_hitMask));
+      KIV_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, GLsizei(side), GLsizei(side), 0, GL_LUMINANCE,
+                          GL_UNSIGNED_BYTE, m_hitMask));
       KIV_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, alignment));
       KIV_GL(glBindTexture(GL_TEXTURE_2D, m_name.get()));
     }

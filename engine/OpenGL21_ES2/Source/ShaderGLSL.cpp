@@ -220,7 +220,8 @@ void ShaderGLSL::enableVertexAttribs(uint32_t mask) {
       KIV_GL(glEnableVertexAttribArray(i));
     else
       KIV_GL(glDisableVertexAttribArray(i));
-    if (i == 1 && m_builtin[ENABLE_VERTEX_COLOUR] >= 0) KIV_GL(glUniform1i(m_builtin[ENABLE_VERTEX_COLOUR], on ? 1 : 0));
+    if (i == 1 && m_builtin[ENABLE_VERTEX_COLOUR] >= 0)
+      KIV_GL(glUniform1i(m_builtin[ENABLE_VERTEX_COLOUR], on ? 1 : 0));
     if (i == 2 && m_builtin[ENABLE_TEXTURE] >= 0) KIV_GL(glUniform1i(m_builtin[ENABLE_TEXTURE], on ? 1 : 0));
   }
 }
