@@ -142,7 +142,8 @@ void GLTestContext::clear(const Rgba& c) {
 
 std::vector<GLenum> GLTestContext::drainErrors() {
   std::vector<GLenum> errors;
-  for (GLenum e = takeGLError(); e != GL_NO_ERROR && errors.size() < 64; e = takeGLError()) errors.push_back(e);
+  for (GLenum e = takeGLError(); e != GL_NO_ERROR && errors.size() < 64; e = takeGLError())
+    errors.push_back(e);
   return errors;
 }
 

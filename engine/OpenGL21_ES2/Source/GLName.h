@@ -28,7 +28,9 @@ class GLName {
   ~GLName() { reset(); }
   GLName(const GLName&) = delete;
   GLName& operator=(const GLName&) = delete;
-  GLName(GLName&& other) noexcept : m_name(other.m_name), m_generation(other.m_generation) { other.m_name = 0; }
+  GLName(GLName&& other) noexcept : m_name(other.m_name), m_generation(other.m_generation) {
+    other.m_name = 0;
+  }
   GLName& operator=(GLName&& other) noexcept {
     if (this != &other) {
       reset();

@@ -412,8 +412,8 @@ void GraphicsManager::drawMesh(const GxMeshView& mesh, const Matrix2D& world, co
       attribute = 2, mask |= 4;
     else
       continue;
-    KIV_GL(glVertexAttribPointer(attribute, kTypes[e.type].components, kTypes[e.type].type, GL_FALSE, GLsizei(e.stride),
-                                 e.data));
+    KIV_GL(glVertexAttribPointer(attribute, kTypes[e.type].components, kTypes[e.type].type, GL_FALSE,
+                                 GLsizei(e.stride), e.data));
   }
   enableVertexAttribs(mask);
   Matrix3D wide, mvp = viewProjection;

@@ -45,7 +45,8 @@ void GxCamera3DData::apply(GxLayer* layer, Matrix3D* projection, Matrix3D* view)
   if (projection) *projection = getProjection(flip);
   if (view) view->lookAt(eye, target, up);
   if (intoTarget) {
-    KIV_GL(glViewport(viewportX + offsetX, viewportY + offsetY, saturatingCast<GLsizei>(float(viewportWidth) * zoom),
+    KIV_GL(glViewport(viewportX + offsetX, viewportY + offsetY,
+                      saturatingCast<GLsizei>(float(viewportWidth) * zoom),
                       saturatingCast<GLsizei>(float(viewportHeight) * zoom)));
     return;
   }

@@ -13,8 +13,8 @@ class GxContextObject {
     IMAGE_TEXTURES,  // the textures of the image resources
     TEXTURE_FONTS,
     RENDER_TARGETS,
-    TEXT_LAYOUTS,    // the layouts of the text actors
-    SHADERS,         // the shader resources
+    TEXT_LAYOUTS,  // the layouts of the text actors
+    SHADERS,       // the shader resources
     KIND_COUNT
   };
 

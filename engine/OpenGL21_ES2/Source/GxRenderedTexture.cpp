@@ -7,7 +7,9 @@ GxRenderedTexture* GxRenderedTexture::listHead() {
   return dynamic_cast<GxRenderedTexture*>(lastOfKind(RENDER_TARGETS));
 }
 
-GxRenderedTexture* GxRenderedTexture::nextInList() const { return dynamic_cast<GxRenderedTexture*>(previousOfKind()); }
+GxRenderedTexture* GxRenderedTexture::nextInList() const {
+  return dynamic_cast<GxRenderedTexture*>(previousOfKind());
+}
 
 void GxRenderedTexture::rebuildContextObject() {
   createTexture();

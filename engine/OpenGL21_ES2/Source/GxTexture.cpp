@@ -133,8 +133,8 @@ void GxTextureETC1::upload() {
   KIV_GL(glBindTexture(m_target, m_name.get()));
   if (m_target == GL_TEXTURE_2D) {
     if (m_pixels)
-      KIV_GL(glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_ETC1_RGB8_OES, GLsizei(m_texWidth), GLsizei(m_texHeight), 0,
-                                    GLsizei(m_dataSize), m_pixels));
+      KIV_GL(glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_ETC1_RGB8_OES, GLsizei(m_texWidth),
+                                    GLsizei(m_texHeight), 0, GLsizei(m_dataSize), m_pixels));
     if (m_format == kWithAlpha && m_alphaName) {
       const uint32_t side = getAlphaSide();
       KIV_GL(glBindTexture(GL_TEXTURE_2D, m_alphaName.get()));

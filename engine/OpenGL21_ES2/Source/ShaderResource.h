@@ -37,6 +37,7 @@ class ShaderResource : public DataResource, public GxContextObject {
   static void unregisterShader(ShaderGLSL* shader);
   // "shader" -> ShaderResource with the resource manager.
   static void registerExtensions();
+
  private:
   void rebuildContextObject() override { rebuild(); }
 

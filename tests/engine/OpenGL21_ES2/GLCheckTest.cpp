@@ -61,6 +61,7 @@ TEST_F(GLCheckTest, EachFailingCallLogsButAKindWaitsOnceAsInGL) {
   KIV_GL(glActiveTexture(0));
   const auto messages = log.messages();
   ASSERT_EQ(messages.size(), 3u);
-  EXPECT_EQ(messages[2].rfind("OpenGL error 0x0500 GL_INVALID_ENUM after glActiveTexture(0) (", 0), 0u) << messages[2];
+  EXPECT_EQ(messages[2].rfind("OpenGL error 0x0500 GL_INVALID_ENUM after glActiveTexture(0) (", 0), 0u)
+      << messages[2];
   EXPECT_EQ(GLTestContext::drainErrors(), std::vector<GLenum>{GL_INVALID_ENUM});
 }

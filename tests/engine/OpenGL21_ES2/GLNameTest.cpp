@@ -79,8 +79,8 @@ TEST_F(GLNameTest, EveryKindMakesDeletesAndForgetsItsNames) {
   checkHolder<GLTextureName>("texture", {[](GLuint n) { glBindTexture(GL_TEXTURE_2D, n); }, glIsTexture});
   checkHolder<GLFramebufferName>("framebuffer",
                                  {[](GLuint n) { glBindFramebuffer(GL_FRAMEBUFFER, n); }, glIsFramebuffer});
-  checkHolder<GLRenderbufferName>("renderbuffer",
-                                  {[](GLuint n) { glBindRenderbuffer(GL_RENDERBUFFER, n); }, glIsRenderbuffer});
+  checkHolder<GLRenderbufferName>(
+      "renderbuffer", {[](GLuint n) { glBindRenderbuffer(GL_RENDERBUFFER, n); }, glIsRenderbuffer});
   checkHolder<GLBufferName>("buffer", {[](GLuint n) { glBindBuffer(GL_ARRAY_BUFFER, n); }, glIsBuffer});
   checkHolder<GLProgramName>("program", {[](GLuint) {}, glIsProgram});
   checkHolder<GLShaderName>("shader", {[](GLuint) {}, glIsShader}, GLenum(GL_VERTEX_SHADER));

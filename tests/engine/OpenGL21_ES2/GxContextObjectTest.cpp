@@ -66,7 +66,8 @@ TEST(GxContextObjectTest, ALossRebuildsEveryObjectOnceKindByKindInRegistrationOr
   Recorder image1(GxContextObject::IMAGE_TEXTURES, "image 1");
   Recorder target2(GxContextObject::RENDER_TARGETS, "target 2");
   Recorder image2(GxContextObject::IMAGE_TEXTURES, "image 2");
-  const Words order{"image 1", "image 2", "font 1", "target 1", "target 2", "layout 1", "shader 1", "shader 2"};
+  const Words order{"image 1",  "image 2",  "font 1",   "target 1",
+                    "target 2", "layout 1", "shader 1", "shader 2"};
 
   const uint32_t generation = glContextGeneration();
   EXPECT_EQ(rebuild(), order);
