@@ -29,8 +29,6 @@ void loadCommonPackage() {
 
 }  // namespace
 
-uint32_t RootState::getClassID() const { return classNameHash("RootState"); }
-
 void scanImageCache() {
   ResourceManager* resources = ResourceManager::getInstance();
   const KivWString root = resources->getCachePath();

@@ -7,7 +7,7 @@
 
 class RootState : public State {
  public:
-  uint32_t getClassID() const override;
+  KIV_CLASS_ID(RootState)
   void enter() override {}
   void exit(bool) override {}
   void resume() override {}

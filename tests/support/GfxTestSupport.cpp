@@ -35,7 +35,7 @@ void GfxTest::SetUp() {
 }
 
 void GfxTest::TearDown() {
-  GraphicsManager::destroyInstance();
+  GraphicsManager::deleteInstance();
   for (ShaderGLSL* s : g_testShaders) {
     ShaderMap::remove(s);
     delete s;

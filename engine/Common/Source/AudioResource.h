@@ -5,6 +5,5 @@
 
 class AudioResource : public DataResource {
  public:
-  uint32_t getClassID() const override;
-  const char* getClassName() const override { return "AudioResource"; }
+  KIV_CLASS_NAME(AudioResource)
 };

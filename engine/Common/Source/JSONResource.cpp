@@ -7,8 +7,6 @@ JSONResource::~JSONResource() {
   m_pDocument = nullptr;
 }
 
-uint32_t JSONResource::getClassID() const { return classNameHash("JSONResource"); }
-
 void JSONResource::unload() {
   delete m_pDocument;
   m_pDocument = nullptr;

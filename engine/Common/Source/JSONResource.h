@@ -9,8 +9,7 @@ class JSONResource : public DataResource {
   JSONResource() = default;
   ~JSONResource() override;
 
-  uint32_t getClassID() const override;
-  const char* getClassName() const override { return "JSONResource"; }
+  KIV_CLASS_NAME(JSONResource)
   // Deletes the document, then DataResource::unload.
   void unload() override;
   // DataResource::load, then a new document parsed from the bytes; a failed

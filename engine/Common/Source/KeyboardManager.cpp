@@ -7,7 +7,7 @@
 
 namespace {
 
-KeyboardManager* s_instance = nullptr;
+SingletonSlot<KeyboardManager> s_slot;
 
 constexpr uint32_t kCharacterMask = 0xFFFF;
 constexpr uint32_t kKeyShift = 16;
@@ -29,32 +29,17 @@ KeyEvent unpackKeyEvent(int packed) {
 
 }  // namespace
 
-KeyboardManager* KeyboardManager::getInstance() {
-  if (!s_instance) {
-    {
-      SetHeap heap(Memory::HEAP_GENERAL);
-      s_instance = new KeyboardManager();
-    }
-    EventManager::getInstance()->addTask(s_instance);
-  }
-  return s_instance;
-}
+KeyboardManager* KeyboardManager::getInstance() { return getListedInstance(s_slot, Memory::HEAP_GENERAL); }
 
-KeyboardManager* KeyboardManager::existingInstance() { return s_instance; }
+KeyboardManager* KeyboardManager::existingInstance() { return s_slot.existing(); }
 
-void KeyboardManager::releaseInstance() { s_instance = nullptr; }
+void KeyboardManager::releaseInstance() { s_slot.release(); }
 
 KeyboardManager::KeyboardManager() {
   for (uint16_t& state : m_keyStates) state = KeyEvent::KIND_RELEASE;
 }
 
-KeyboardManager::~KeyboardManager() {
-  if (s_instance == this) s_instance = nullptr;
-}
-
-uint32_t KeyboardManager::getClassID() const { return classNameHash("KeyboardManager"); }
-
-const char* KeyboardManager::getClassName() const { return "KeyboardManager"; }
+KeyboardManager::~KeyboardManager() { s_slot.forget(this); }
 
 void KeyboardManager::queueKeyEvent(const KeyEvent& event) {
   m_queue.add(packKeyEvent(event));

@@ -10,6 +10,7 @@
 #include "InputEvent.h"
 #include "KivArray.h"
 #include "Manager.h"
+#include "SingletonSlot.h"
 
 class KeyboardManager : public Manager {
  public:
@@ -24,8 +25,7 @@ class KeyboardManager : public Manager {
   // Forgets the instance at shut-down (the task list deletes the object).
   static void releaseInstance();
 
-  uint32_t getClassID() const override;
-  const char* getClassName() const override;
+  KIV_CLASS_NAME(KeyboardManager)
 
   // Queued for the next dispatch; a key code below KEY_COUNT also records the
   // event's kind as the key's state.
@@ -45,6 +45,7 @@ class KeyboardManager : public Manager {
   uint16_t getRepeatKey() const { return m_repeat.key; }
 
  private:
+  friend class SingletonSlot<KeyboardManager>;
   KeyboardManager();
   ~KeyboardManager() override;
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-ResourceManager* s_pInstance = nullptr;
+SingletonSlot<ResourceManager> s_slot;
 ResourceManager::GraphicsHooks s_graphicsHooks;
 
 constexpr uint32_t kImageClass = classNameHash("GxImageResource");
@@ -56,9 +56,9 @@ const KivWString& emptyRoot() {
   static const KivWString* s_pEmpty = new KivWString;
   return *s_pEmpty;
 }
-const KivWString& dataRoot() { return s_pInstance ? s_pInstance->getDataPath() : emptyRoot(); }
-const KivWString& saveRoot() { return s_pInstance ? s_pInstance->getSavePath() : emptyRoot(); }
-const KivWString& cacheRoot() { return s_pInstance ? s_pInstance->getCachePath() : emptyRoot(); }
+const KivWString& dataRoot() { return s_slot.existing() ? s_slot.existing()->getDataPath() : emptyRoot(); }
+const KivWString& saveRoot() { return s_slot.existing() ? s_slot.existing()->getSavePath() : emptyRoot(); }
+const KivWString& cacheRoot() { return s_slot.existing() ? s_slot.existing()->getCachePath() : emptyRoot(); }
 
 bool nativeFileExists(const KivWString& path) {
   IOFileImplementation* file = IOFileImplementation::openNative(path, 0);
@@ -74,25 +74,23 @@ void ResourceManager::setGraphicsHooks(const GraphicsHooks& hooks) { s_graphicsH
 const ResourceManager::GraphicsHooks& ResourceManager::getGraphicsHooks() { return s_graphicsHooks; }
 
 ResourceManager* ResourceManager::getInstance() {
-  if (!s_pInstance) {
-    SetHeap heap(Memory::HEAP_DATABASE);
-    s_pInstance = new ResourceManager;
+  bool created = false;
+  ResourceManager* manager = s_slot.get(Memory::HEAP_DATABASE, &created);
+  if (created) {
     // The file layer resolves relative names against these roots; the state
     // stack sets and unloads levels here.
     setFileRoots({dataRoot, saveRoot, cacheRoot});
-    StateManager::setLevelSink(s_pInstance);
+    StateManager::setLevelSink(manager);
   }
-  return s_pInstance;
+  return manager;
 }
 
-ResourceManager* ResourceManager::peekInstance() { return s_pInstance; }
+ResourceManager* ResourceManager::existingInstance() { return s_slot.existing(); }
 
 void ResourceManager::deleteInstance() {
-  ResourceManager* manager = s_pInstance;
-  if (!manager) return;
+  if (!s_slot.existing()) return;
   StateManager::setLevelSink(nullptr);
-  delete manager;
-  s_pInstance = nullptr;
+  s_slot.destroyReachable();
 }
 
 void ResourceManager::shutdown() { deleteInstance(); }
@@ -105,8 +103,6 @@ ResourceManager::~ResourceManager() {
   for (unsigned i = 0; i < m_retired.count(); ++i) delete m_retired[i];
   m_retired.clear();
 }
-
-uint32_t ResourceManager::getClassID() const { return classNameHash("ResourceManager"); }
 
 void ResourceManager::setCurrentLevel(uint32_t level) {
   SetHeap heap(Memory::HEAP_DATABASE);

@@ -25,6 +25,7 @@
 #include "KivResource.h"
 #include "KivWString.h"
 #include "Manager.h"
+#include "SingletonSlot.h"
 #include "StateManager.h"
 
 class GxImageResource;
@@ -45,13 +46,12 @@ class ResourceManager : public Manager, public ResourceLevelSink {
   // Created under the Database heap on first call.
   static ResourceManager* getInstance();
   // The instance when it exists, else null (never creates it).
-  static ResourceManager* peekInstance();
+  static ResourceManager* existingInstance();
   // Delete the singleton (every resource is unloaded) and forget it.
   static void deleteInstance();
   static void shutdown();
 
-  uint32_t getClassID() const override;
-  const char* getClassName() const override { return "ResourceManager"; }
+  KIV_CLASS_NAME(ResourceManager)
 
   // Roots; each ends in "/" (the caller's responsibility).
   void setDataPath(const KivWString& path) { m_dataPath = path; }
@@ -146,6 +146,7 @@ class ResourceManager : public Manager, public ResourceLevelSink {
   KivWString getTextureCachePath(const KivWString& sourceName) const;
 
  private:
+  friend class SingletonSlot<ResourceManager>;
   ResourceManager();
   ~ResourceManager() override;
 

@@ -3,10 +3,11 @@
 #include "KivLog.h"
 #include "StringResource.h"
 
-StringManager* StringManager::getInstance() {
-  static StringManager* s_pInstance = new StringManager;
-  return s_pInstance;
+namespace {
+SingletonSlot<StringManager> s_slot;
 }
+
+StringManager* StringManager::getInstance() { return s_slot.get(Memory::HEAP_CURRENT); }
 
 void StringManager::add(StringResource* table) {
   if (!table) {

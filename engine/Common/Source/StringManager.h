@@ -5,6 +5,7 @@
 
 #include "KivList.h"
 #include "KivWString.h"
+#include "SingletonSlot.h"
 
 class StringResource;
 
@@ -26,6 +27,7 @@ class StringManager {
   unsigned getTableCount() const { return m_tables.count(); }
 
  private:
+  friend class SingletonSlot<StringManager>;
   StringManager() = default;
   KivList<StringResource*> m_tables;
 };

@@ -12,8 +12,6 @@ StringResource::~StringResource() {
   m_strings.clear();
 }
 
-uint32_t StringResource::getClassID() const { return classNameHash("StringResource"); }
-
 void StringResource::unload() {
   m_strings.clear();
   XmlResource::unload();

@@ -13,8 +13,7 @@ class StringResource : public XmlResource {
   StringResource();
   ~StringResource() override;
 
-  uint32_t getClassID() const override;
-  const char* getClassName() const override { return "StringResource"; }
+  KIV_CLASS_NAME(StringResource)
   // Empties the id map (its texts live in the document), then
   // XmlResource::unload.
   void unload() override;

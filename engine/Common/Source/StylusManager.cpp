@@ -10,7 +10,7 @@ namespace {
 constexpr uint16_t kHeld = 0;
 constexpr uint16_t kReleased = 1;
 
-StylusManager* s_instance = nullptr;
+SingletonSlot<StylusManager> s_slot;
 
 // The manager's own answer while no device is asked: no button is held.
 bool noButtonDown(unsigned short) { return false; }
@@ -19,32 +19,17 @@ StylusManager::ButtonDownQuery s_buttonDownQuery = noButtonDown;
 
 }  // namespace
 
-StylusManager* StylusManager::getInstance() {
-  if (!s_instance) {
-    {
-      SetHeap heap(Memory::HEAP_GENERAL);
-      s_instance = new StylusManager();
-    }
-    EventManager::getInstance()->addTask(s_instance);
-  }
-  return s_instance;
-}
+StylusManager* StylusManager::getInstance() { return getListedInstance(s_slot, Memory::HEAP_GENERAL); }
 
-StylusManager* StylusManager::existingInstance() { return s_instance; }
+StylusManager* StylusManager::existingInstance() { return s_slot.existing(); }
 
-void StylusManager::releaseInstance() { s_instance = nullptr; }
+void StylusManager::releaseInstance() { s_slot.release(); }
 
 StylusManager::StylusManager() {
   for (uint16_t& state : m_buttonStates) state = kReleased;
 }
 
-StylusManager::~StylusManager() {
-  if (s_instance == this) s_instance = nullptr;
-}
-
-uint32_t StylusManager::getClassID() const { return classNameHash("StylusManager"); }
-
-const char* StylusManager::getClassName() const { return "StylusManager"; }
+StylusManager::~StylusManager() { s_slot.forget(this); }
 
 void StylusManager::queueStylusEvent(const StylusEvent& event) {
   m_queue.add(event);

@@ -8,6 +8,7 @@
 #include "InputEvent.h"
 #include "KivArray.h"
 #include "Manager.h"
+#include "SingletonSlot.h"
 
 class StylusManager : public Manager {
  public:
@@ -19,8 +20,7 @@ class StylusManager : public Manager {
   // Forgets the instance at shut-down (the task list deletes the object).
   static void releaseInstance();
 
-  uint32_t getClassID() const override;
-  const char* getClassName() const override;
+  KIV_CLASS_NAME(StylusManager)
 
   // Queued for the next dispatch; a down or up of a button below 6 also sets
   // the button's state.
@@ -46,6 +46,7 @@ class StylusManager : public Manager {
   static ButtonDownQuery setButtonDownQuery(ButtonDownQuery query);
 
  private:
+  friend class SingletonSlot<StylusManager>;
   StylusManager();
   ~StylusManager() override;
 

@@ -175,8 +175,6 @@ XmlResource::~XmlResource() {
   m_pDocument = nullptr;
 }
 
-uint32_t XmlResource::getClassID() const { return classNameHash("XmlResource"); }
-
 void XmlResource::unload() {
   delete m_pDocument;
   m_pDocument = nullptr;
@@ -244,7 +242,7 @@ TiXmlElement* XmlResource::findElementIn(const KivWString& type, const KivWStrin
   const std::string id8 = utf8(id);
   if (TiXmlElement* hit = searchBelow(root, type8, id8)) return hit;
 
-  ResourceManager* manager = ResourceManager::peekInstance();
+  ResourceManager* manager = ResourceManager::existingInstance();
   if (!manager) return nullptr;
   for (TiXmlElement* include = root->FirstChildElement("Include"); include;
        include = include->NextSiblingElement("Include")) {

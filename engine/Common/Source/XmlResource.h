@@ -23,8 +23,7 @@ class XmlResource : public DataResource {
   XmlResource() = default;
   ~XmlResource() override;
 
-  uint32_t getClassID() const override;
-  const char* getClassName() const override { return "XmlResource"; }
+  KIV_CLASS_NAME(XmlResource)
   // Deletes the document, then DataResource::unload.
   void unload() override;
   // Keeps a 0-terminated copy of the bytes (deciphered for ".exml"), releases

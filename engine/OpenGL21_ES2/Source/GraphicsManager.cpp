@@ -23,10 +23,10 @@
 #include "ShaderMap.h"
 
 namespace {
-GraphicsManager* g_instance = nullptr;
+SingletonSlot<GraphicsManager> s_slot;
 GraphicsManager::ImageTextureFn g_imageTexture = nullptr;
 
-Task* lastTaskHook() { return g_instance; }
+Task* lastTaskHook() { return s_slot.existing(); }
 
 // The resource code's hooks are constant-initialised, so this may run before
 // main in any order with them.
@@ -43,18 +43,12 @@ GraphicsManager::DynaVertexBuffer::~DynaVertexBuffer() { Memory::free(data); }
 
 // Singleton -------------------------------------------------------------
 
-GraphicsManager* GraphicsManager::getInstance() {
-  if (!g_instance) {
-    SetHeap heap(Memory::HEAP_GENERAL);
-    g_instance = new GraphicsManager;
-  }
-  return g_instance;
-}
+GraphicsManager* GraphicsManager::getInstance() { return getListedInstance(s_slot, Memory::HEAP_GENERAL); }
 
-GraphicsManager* GraphicsManager::existingInstance() { return g_instance; }
+GraphicsManager* GraphicsManager::existingInstance() { return s_slot.existing(); }
 
-void GraphicsManager::destroyInstance() {
-  GraphicsManager* gm = g_instance;
+void GraphicsManager::deleteInstance() {
+  GraphicsManager* gm = s_slot.existing();
   if (!gm) return;
   EventManager* events = EventManager::existingInstance();
   if (events && events->hasTask(gm)) {
@@ -67,7 +61,6 @@ void GraphicsManager::destroyInstance() {
 GraphicsManager::GraphicsManager() {
   // OpenJPEG keeps no format registry, so there is nothing to register here.
   m_lastFrameStamp = Platform::timeMs();
-  EventManager::getInstance()->addTask(this);
   Kernel::setLastTaskHook(&lastTaskHook);
   AssertScreenHooks hooks = getAssertScreenHooks();
   hooks.drawAssertionScreen = &GraphicsManager::assertionScreenHook;
@@ -76,8 +69,8 @@ GraphicsManager::GraphicsManager() {
 
 GraphicsManager::~GraphicsManager() {
   // Forgotten first: the shader resources unloaded below ask for the manager.
-  if (g_instance == this) g_instance = nullptr;
-  if (ResourceManager* rm = ResourceManager::peekInstance()) rm->unloadPackage("DefaultShaders");
+  s_slot.forget(this);
+  if (ResourceManager* rm = ResourceManager::existingInstance()) rm->unloadPackage("DefaultShaders");
   m_pCurrentShader = nullptr;
   delete m_pScreenTarget;
   m_pScreenTarget = nullptr;
@@ -86,15 +79,12 @@ GraphicsManager::~GraphicsManager() {
   m_freeList.clear();
   m_inUseList.clear();
   m_pQuadIndices = nullptr;
-  if (g_instance == this) g_instance = nullptr;
   AssertScreenHooks hooks = getAssertScreenHooks();
   if (hooks.drawAssertionScreen == &GraphicsManager::assertionScreenHook) {
     hooks.drawAssertionScreen = nullptr;
     setAssertScreenHooks(hooks);
   }
 }
-
-uint32_t GraphicsManager::getClassID() const { return classNameHash("GraphicsManager"); }
 
 // The frame -------------------------------------------------------------
 
@@ -169,7 +159,7 @@ void GraphicsManager::drawAssertionScreen(const char*, const char*, const char*,
 }
 
 void GraphicsManager::assertionScreenHook(const char* message, const char* file, int line) {
-  if (g_instance) g_instance->drawAssertionScreen(message, nullptr, file, line);
+  if (GraphicsManager* gm = s_slot.existing()) gm->drawAssertionScreen(message, nullptr, file, line);
 }
 
 void GraphicsManager::setClearColor(const uint8_t rgba[4]) { std::memcpy(m_clearColour, rgba, 4); }
@@ -274,7 +264,7 @@ GraphicsManager::ImageTextureFn GraphicsManager::setImageTextureHook(ImageTextur
 
 GxColourBuffer* GraphicsManager::findNamedTexture(const KivWString& name) const {
   const auto* entry = m_namedTextures.find(name);
-  ResourceManager* rm = ResourceManager::peekInstance();
+  ResourceManager* rm = ResourceManager::existingInstance();
   if (!entry || !rm || !g_imageTexture) return nullptr;
   const ResourceEntry* image = rm->find(entry->value);
   return image && image->value ? g_imageTexture(image->value) : nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Manager.h"
+#include "SingletonSlot.h"
 #include "KivList.h"
 #include "KivMap.h"
 #include "KivWString.h"
@@ -80,10 +81,9 @@ class GraphicsManager : public Manager {
   static GraphicsManager* existingInstance();
   // Takes the manager off the task list, which deletes it (the event
   // manager's own deletion does the same at shut-down).
-  static void destroyInstance();
+  static void deleteInstance();
 
-  uint32_t getClassID() const override;
-  const char* getClassName() const override { return "GraphicsManager"; }
+  KIV_CLASS_NAME(GraphicsManager)
 
   // Renders one frame under the General heap (dt in milliseconds).
   void update(unsigned int dt) override;
@@ -181,6 +181,7 @@ class GraphicsManager : public Manager {
   bool m_bBuildHitMasks = false;
 
  private:
+  friend class SingletonSlot<GraphicsManager>;
   GraphicsManager();
   ~GraphicsManager() override;
   void recycleDynaVertexBuffers();

@@ -65,8 +65,6 @@ ShaderGLSL::ShaderGLSL(const KivWString& name, const std::string& vertexSource, 
 
 ShaderGLSL::~ShaderGLSL() = default;
 
-uint32_t ShaderGLSL::getClassID() const { return classNameHash("ShaderGLSL"); }
-
 GLuint ShaderGLSL::compileShader(GLenum type, const std::string& source, const KivWString& shaderName) {
   GLShaderName shader;
   if (!shader.create(type)) return 0;

@@ -26,7 +26,7 @@ class ShaderGLSL : public Shader {
   ShaderGLSL(const KivWString& name, const std::string& vertexSource, const std::string& fragmentSource,
              const ShaderNameMap& attributes);
   ~ShaderGLSL() override;
-  uint32_t getClassID() const override;
+  KIV_CLASS_ID(ShaderGLSL)
 
   void bind() override;
   void unbind() override;

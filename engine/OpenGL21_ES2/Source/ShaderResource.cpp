@@ -12,8 +12,6 @@ ShaderResource::ShaderResource() : GxContextObject(SHADERS) {}
 
 ShaderResource::~ShaderResource() { deleteShader(); }
 
-uint32_t ShaderResource::getClassID() const { return classNameHash("ShaderResource"); }
-
 void ShaderResource::load(void* data, uint32_t size) {
   DataResource::load(data, size);
   parse();

@@ -14,8 +14,7 @@ class ShaderResource : public DataResource, public GxContextObject {
  public:
   ShaderResource();
   ~ShaderResource() override;
-  uint32_t getClassID() const override;
-  const char* getClassName() const override { return "ShaderResource"; }
+  KIV_CLASS_NAME(ShaderResource)
 
   // DataResource::load, then parse.
   void load(void* data, uint32_t size) override;

@@ -7,13 +7,13 @@ class AudioFxStreamer : public AudioMusicStreamer {
  public:
   // Created from the Audio heap on first use.
   static AudioFxStreamer* getInstance();
-  static AudioFxStreamer* instanceIfAny();
+  static AudioFxStreamer* existingInstance();
   static void deleteInstance();
 
-  uint32_t getClassID() const override;
-  const char* getClassName() const override;
+  KIV_CLASS_NAME(AudioFxStreamer)
   ~AudioFxStreamer() override = default;
 
  private:
+  friend class SingletonSlot<AudioFxStreamer>;
   AudioFxStreamer() = default;
 };

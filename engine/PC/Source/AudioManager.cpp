@@ -12,11 +12,11 @@
 
 namespace {
 
-AudioManager* g_instance = nullptr;
+SingletonSlot<AudioManager> s_slot;
 
 // A loaded resource's bytes, from the resource manager.
 bool findResource(const KivWString& name, const void** data, unsigned int* size) {
-  const ResourceManager* resources = ResourceManager::peekInstance();
+  const ResourceManager* resources = ResourceManager::existingInstance();
   const auto* resource = resources ? dynamic_cast<const DataResource*>(resources->getResource(name)) : nullptr;
   if (!resource) return false;
   *data = resource->getData();
@@ -36,12 +36,10 @@ bool oggTwin(const KivWString& name, KivWString* twin) {
 }  // namespace
 
 AudioManager* AudioManager::getInstance() {
-  if (!g_instance) {
-    {
-      SetHeap heap(Memory::HEAP_AUDIO);
-      g_instance = new AudioManager;
-    }
-    EventManager::getInstance()->addTask(g_instance);
+  bool created = false;
+  AudioManager* manager = s_slot.get(Memory::HEAP_AUDIO, &created);
+  if (created) {
+    EventManager::getInstance()->addTask(manager);
     // Streams read resource bytes in place: a resource stops them before its
     // bytes go.
     DataResource::setStopAudioHook(&stopAudioStreamsReading);
@@ -50,25 +48,21 @@ AudioManager* AudioManager::getInstance() {
     hooks.shutdownAudio = &AudioManager::shutdown;
     setRegistrationHooks(hooks);
   }
-  return g_instance;
+  return manager;
 }
 
-AudioManager* AudioManager::instanceIfAny() { return g_instance; }
+AudioManager* AudioManager::existingInstance() { return s_slot.existing(); }
 
 void AudioManager::shutdown() {
-  if (!g_instance) return;
+  AudioManager* manager = s_slot.existing();
+  if (!manager) return;
   AudioFxStreamer::deleteInstance();
   AudioMusicStreamer::deleteInstance();
-  g_instance->m_playingMusic.clear();
-  g_instance = nullptr;
+  manager->m_playingMusic.clear();
+  s_slot.release();
 }
 
-AudioManager::~AudioManager() {
-  if (g_instance == this) g_instance = nullptr;
-}
-
-uint32_t AudioManager::getClassID() const { return classNameHash("AudioManager"); }
-const char* AudioManager::getClassName() const { return "AudioManager"; }
+AudioManager::~AudioManager() { s_slot.forget(this); }
 
 AudioManager::ResourceLookup AudioManager::setResourceLookup(ResourceLookup lookup) {
   ResourceLookup previous = g_lookup;

@@ -11,6 +11,7 @@
 #include "KivMap.h"
 #include "KivWString.h"
 #include "Manager.h"
+#include "SingletonSlot.h"
 
 class AudioManager : public Manager {
  public:
@@ -19,14 +20,13 @@ class AudioManager : public Manager {
   // data resources stop the streams reading their bytes before releasing them;
   // from then on unregisterAudioResource() runs shutdown().
   static AudioManager* getInstance();
-  static AudioManager* instanceIfAny();
+  static AudioManager* existingInstance();
   // Deletes the effects streamer, then the music streamer, empties the
   // playing-music map and forgets the singleton (the task list still owns
   // and later deletes the object). Nothing when there is no manager.
   static void shutdown();
 
-  uint32_t getClassID() const override;
-  const char* getClassName() const override;
+  KIV_CLASS_NAME(AudioManager)
   ~AudioManager() override;
 
   // Set the volume, then both streamer gains (master x effects volume, master
@@ -67,6 +67,7 @@ class AudioManager : public Manager {
   static float fadeSpeed(int ms);
 
  private:
+  friend class SingletonSlot<AudioManager>;
   AudioManager() = default;
   void applyGains();
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-AudioMusicStreamer* g_music = nullptr;
+SingletonSlot<AudioMusicStreamer> s_slot;
 
 constexpr int kDeviceRate = static_cast<int>(AudioMusicStreamer::kSampleRate);
 // The per-frame gain in Q15 (what multiplies the samples) carries 16 more
@@ -93,21 +93,11 @@ bool isWave(const AudioSource* source) {
 
 }  // namespace
 
-AudioMusicStreamer* AudioMusicStreamer::getInstance() {
-  if (!g_music) {
-    SetHeap heap(Memory::HEAP_AUDIO);
-    g_music = new AudioMusicStreamer;
-  }
-  return g_music;
-}
+AudioMusicStreamer* AudioMusicStreamer::getInstance() { return s_slot.get(Memory::HEAP_AUDIO); }
 
-AudioMusicStreamer* AudioMusicStreamer::instanceIfAny() { return g_music; }
+AudioMusicStreamer* AudioMusicStreamer::existingInstance() { return s_slot.existing(); }
 
-void AudioMusicStreamer::deleteInstance() {
-  AudioMusicStreamer* s = g_music;
-  g_music = nullptr;
-  delete s;
-}
+void AudioMusicStreamer::deleteInstance() { s_slot.destroy(); }
 
 AudioMusicStreamer::AudioMusicStreamer() = default;
 
@@ -307,6 +297,6 @@ bool AudioMusicStreamer::mixStream(Stream* s, int32_t* acc, int frames) {
 }
 
 void stopAudioStreamsReading(const void* data, size_t size) {
-  if (AudioMusicStreamer* music = AudioMusicStreamer::instanceIfAny()) music->stopStreamsReading(data, size);
-  if (AudioFxStreamer* fx = AudioFxStreamer::instanceIfAny()) fx->stopStreamsReading(data, size);
+  if (AudioMusicStreamer* music = AudioMusicStreamer::existingInstance()) music->stopStreamsReading(data, size);
+  if (AudioFxStreamer* fx = AudioFxStreamer::existingInstance()) fx->stopStreamsReading(data, size);
 }

@@ -16,6 +16,7 @@
 #include "AudioStreamReader.h"
 #include "KivMap.h"
 #include "KivWString.h"
+#include "SingletonSlot.h"
 #include "Thread.h"
 
 // The name a stream is held under.
@@ -44,7 +45,7 @@ class AudioMusicStreamer {
 
   // The music streamer, created from the Audio heap on first use.
   static AudioMusicStreamer* getInstance();
-  static AudioMusicStreamer* instanceIfAny();
+  static AudioMusicStreamer* existingInstance();
   static void deleteInstance();
 
   virtual uint32_t getClassID() const;
@@ -82,6 +83,7 @@ class AudioMusicStreamer {
   Platform::AudioOutput* audioOutput() const { return m_output; }
 
  protected:
+  friend class SingletonSlot<AudioMusicStreamer>;
   AudioMusicStreamer();
 
  private:

@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kDefaultCaption = "Tollbridge Games Inc";
 constexpr EGLint kPostSubBufferSupportedNV = 0x30BE;
 
-SDLApp* s_instance = nullptr;
+SingletonSlot<SDLApp> s_slot;
 bool s_firstVideoInit = true;
 unsigned long s_backdrop = 0;
 
@@ -46,11 +46,11 @@ EGLint configAttribute(EGLDisplay display, EGLConfig config, EGLint attribute) {
 }  // namespace
 
 SDLApp* SDLApp::getInstance(bool fullScreen) {
-  if (!s_instance) s_instance = new SDLApp(fullScreen);
-  return s_instance;
+  if (SDLApp* app = s_slot.existing()) return app;
+  return s_slot.get(Memory::HEAP_CURRENT, nullptr, fullScreen);
 }
 
-SDLApp* SDLApp::peekInstance() { return s_instance; }
+SDLApp* SDLApp::existingInstance() { return s_slot.existing(); }
 
 unsigned long SDLApp::getBackdropHandle() { return s_backdrop; }
 
@@ -88,20 +88,21 @@ void SDLApp::shutDownVideo() {
   }
 }
 
-void SDLApp::destroyInstance() {
-  if (!s_instance) return;
-  s_instance->m_gamma.restore();
-  delete s_instance;
-  s_instance = nullptr;
+void SDLApp::deleteInstance() {
+  SDLApp* app = s_slot.existing();
+  if (!app) return;
+  app->m_gamma.restore();
+  s_slot.destroyReachable();
   SDL_Quit();
   s_firstVideoInit = true;
 }
 
 void SDLApp::quit() {
   std::vector<std::string> arguments;
-  const bool relaunch = s_instance && s_instance->m_relaunchPending && !s_instance->m_arguments.empty();
-  if (relaunch) arguments = s_instance->m_arguments;
-  destroyInstance();
+  const SDLApp* app = s_slot.existing();
+  const bool relaunch = app && app->m_relaunchPending && !app->m_arguments.empty();
+  if (relaunch) arguments = app->m_arguments;
+  deleteInstance();
   if (relaunch) {
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
@@ -114,9 +115,9 @@ void SDLApp::quit() {
 
 void SDLApp::exitProcess(int code) {
   shellEngine().stopAudio();
-  if (s_instance) {
-    s_instance->m_gamma.restore();
-    s_instance->shutDownVideo();
+  if (SDLApp* app = s_slot.existing()) {
+    app->m_gamma.restore();
+    app->shutDownVideo();
   }
   SDL_Quit();
   std::exit(code);
@@ -439,5 +440,5 @@ bool SDLApp::waitForQuit() {
 void SDLApp::assertionWaitStep() {
   SDL_Event event;
   if (SDL_PollEvent(&event) && event.type == SDL_QUIT) quit();
-  if (s_instance) s_instance->swapBuffers();
+  if (SDLApp* app = s_slot.existing()) app->swapBuffers();
 }

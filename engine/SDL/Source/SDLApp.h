@@ -14,6 +14,7 @@
 #include "DesktopGamma.h"
 #include "GxPresenter.h"
 #include "PlatformWindow.h"
+#include "SingletonSlot.h"
 
 class SDLApp final : public GxPresenter {
  public:
@@ -23,7 +24,7 @@ class SDLApp final : public GxPresenter {
   // ends the process: "Couldn't initialize SDL: %s\n" on stderr, exit code 1.
   static SDLApp* getInstance(bool fullScreen);
   // The shell when it exists, else null (never builds it).
-  static SDLApp* peekInstance();
+  static SDLApp* existingInstance();
 
   // The orderly end: gamma ramp back, the engine shut down, SDL closed, then
   // exit code 0, or, when a window-mode change asked for it, the program
@@ -34,7 +35,7 @@ class SDLApp final : public GxPresenter {
   // back, SDL is closed, then the process exits with `code`. Never returns.
   [[noreturn]] static void exitProcess(int code);
   // Tests: the orderly shut-down without ending the process.
-  static void destroyInstance();
+  static void deleteInstance();
 
   // Keeps copies of every argument for a relaunch and for the program's path.
   void setArguments(int argc, char** argv);
@@ -102,6 +103,7 @@ class SDLApp final : public GxPresenter {
   uint8_t requestedFullScreen = 0;
 
  private:
+  friend class SingletonSlot<SDLApp>;
   explicit SDLApp(bool fullScreen);
   ~SDLApp() override;
   SDLApp(const SDLApp&) = delete;

@@ -4,26 +4,17 @@
 #include "PerfMonitor.h"
 
 namespace {
-ConsoleManager* s_pInstance = nullptr;
+SingletonSlot<ConsoleManager> s_slot;
 }
 
-ConsoleManager* ConsoleManager::getInstance() {
-  if (!s_pInstance) s_pInstance = new ConsoleManager();
-  return s_pInstance;
-}
+ConsoleManager* ConsoleManager::getInstance() { return getListedInstance(s_slot, Memory::HEAP_CURRENT); }
 
-ConsoleManager* ConsoleManager::existingInstance() { return s_pInstance; }
+ConsoleManager* ConsoleManager::existingInstance() { return s_slot.existing(); }
 
-ConsoleManager::ConsoleManager() { EventManager::getInstance()->addTask(this); }
+ConsoleManager::ConsoleManager() = default;
 
 // The task list deletes the manager; the slot must not keep pointing at it.
-ConsoleManager::~ConsoleManager() {
-  if (s_pInstance == this) s_pInstance = nullptr;
-}
-
-uint32_t ConsoleManager::getClassID() const { return classNameHash("ConsoleManager"); }
-
-const char* ConsoleManager::getClassName() const { return "ConsoleManager"; }
+ConsoleManager::~ConsoleManager() { s_slot.forget(this); }
 
 void ConsoleManager::update(unsigned int ms) {
   ++m_frameCount;

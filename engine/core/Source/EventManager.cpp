@@ -1,28 +1,20 @@
 #include "EventManager.h"
 
 namespace {
-EventManager* s_pInstance = nullptr;
+SingletonSlot<EventManager> s_slot;
 }
 
-EventManager* EventManager::getInstance() {
-  if (!s_pInstance) s_pInstance = new EventManager();
-  return s_pInstance;
-}
+EventManager* EventManager::getInstance() { return s_slot.get(Memory::HEAP_CURRENT); }
 
-EventManager* EventManager::existingInstance() { return s_pInstance; }
+EventManager* EventManager::existingInstance() { return s_slot.existing(); }
 
 void EventManager::deleteInstance() {
   // Tasks deleted with the list may still ask for the manager: it stays
   // reachable until the list is empty.
-  delete s_pInstance;
-  s_pInstance = nullptr;
+  s_slot.destroyReachable();
 }
 
 EventManager::~EventManager() { m_tasks.clear(); }
-
-uint32_t EventManager::getClassID() const { return classNameHash("EventManager"); }
-
-const char* EventManager::getClassName() const { return "EventManager"; }
 
 KivList<SmartPointer>::Node* EventManager::findNode(const Task* task) const {
   for (auto* n = m_tasks.sentinel()->next; n != m_tasks.sentinel(); n = n->next)

@@ -6,27 +6,14 @@
 #include "Random.h"
 
 namespace {
-FactoryManager* s_pInstance = nullptr;
+SingletonSlot<FactoryManager> s_slot;
 }
 
-FactoryManager* FactoryManager::getInstance() {
-  if (!s_pInstance) {
-    SetHeap heap(Memory::HEAP_GENERAL);
-    s_pInstance = new FactoryManager();
-  }
-  return s_pInstance;
-}
+FactoryManager* FactoryManager::getInstance() { return s_slot.get(Memory::HEAP_GENERAL); }
 
-FactoryManager* FactoryManager::existingInstance() { return s_pInstance; }
+FactoryManager* FactoryManager::existingInstance() { return s_slot.existing(); }
 
-void FactoryManager::deleteInstance() {
-  delete s_pInstance;
-  s_pInstance = nullptr;
-}
-
-uint32_t FactoryManager::getClassID() const { return classNameHash("FactoryManager"); }
-
-const char* FactoryManager::getClassName() const { return "FactoryManager"; }
+void FactoryManager::deleteInstance() { s_slot.destroyReachable(); }
 
 void FactoryManager::insertClassFactory(uint32_t classID, ClassFactory* factory) {
   if (!factory) return;

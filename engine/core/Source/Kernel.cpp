@@ -5,21 +5,15 @@
 #include "Thread.h"
 
 namespace {
-Kernel* s_pInstance = nullptr;
+SingletonSlot<Kernel> s_slot;
 Kernel::LastTaskFn s_lastTaskHook = nullptr;
 }  // namespace
 
-Kernel* Kernel::getInstance() {
-  if (!s_pInstance) s_pInstance = new Kernel();
-  return s_pInstance;
-}
+Kernel* Kernel::getInstance() { return s_slot.get(Memory::HEAP_CURRENT); }
 
-Kernel* Kernel::existingInstance() { return s_pInstance; }
+Kernel* Kernel::existingInstance() { return s_slot.existing(); }
 
-void Kernel::deleteInstance() {
-  delete s_pInstance;
-  s_pInstance = nullptr;
-}
+void Kernel::deleteInstance() { s_slot.destroyReachable(); }
 
 void Kernel::setMainThread() { Thread::setMainThread(); }
 
@@ -32,10 +26,6 @@ Kernel::LastTaskFn Kernel::setLastTaskHook(LastTaskFn fn) {
 Task* Kernel::lastTask() { return s_lastTaskHook ? s_lastTaskHook() : nullptr; }
 
 Kernel::Kernel() : m_pEventManager(EventManager::getInstance()), m_pMessageManager(MessageManager::getInstance()) {}
-
-uint32_t Kernel::getClassID() const { return classNameHash("Kernel"); }
-
-const char* Kernel::getClassName() const { return "Kernel"; }
 
 void Kernel::update(unsigned int ms) {
   // The managers may have been replaced since construction (deleteInstance

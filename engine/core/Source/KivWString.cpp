@@ -520,8 +520,6 @@ void KivWString::serialize(Serializer& serializer) {
   computeHash();
 }
 
-uint32_t KivWString::getClassID() const { return classNameHash("KivWString"); }
-
 const char* KivWString::getClassName() const { return "KivWString"; }
 
 // ---- UTF-8 form

@@ -131,7 +131,7 @@ class KivWString : public KivSerializableArray<char16_t> {
   // Reading repairs a stream without terminator ("Streamed string has no
   // terminator" logged) so that the string is always valid.
   void serialize(Serializer& serializer) override;
-  uint32_t getClassID() const override;
+  KIV_CLASS_ID(KivWString)
   virtual const char* getClassName() const;
 
   // Raw array operations: as KivArray's (hash left stale).

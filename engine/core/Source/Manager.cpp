@@ -17,10 +17,6 @@ Manager::Manager() {
   reserve(m_actions);
 }
 
-uint32_t Manager::getClassID() const { return classNameHash("Manager"); }
-
-const char* Manager::getClassName() const { return "Manager"; }
-
 void Manager::addListener(void* listener) {
   if (!m_actions.takeLock(this)) {
     KIV_ASSERT(false, "Call to addListener while listener action list is locked");

@@ -1,21 +1,11 @@
 #include "MessageManager.h"
 
 namespace {
-MessageManager* s_pInstance = nullptr;
+SingletonSlot<MessageManager> s_slot;
 }
 
-MessageManager* MessageManager::getInstance() {
-  if (!s_pInstance) s_pInstance = new MessageManager();
-  return s_pInstance;
-}
+MessageManager* MessageManager::getInstance() { return s_slot.get(Memory::HEAP_CURRENT); }
 
-MessageManager* MessageManager::existingInstance() { return s_pInstance; }
+MessageManager* MessageManager::existingInstance() { return s_slot.existing(); }
 
-void MessageManager::deleteInstance() {
-  delete s_pInstance;
-  s_pInstance = nullptr;
-}
-
-uint32_t MessageManager::getClassID() const { return classNameHash("MessageManager"); }
-
-const char* MessageManager::getClassName() const { return "MessageManager"; }
+void MessageManager::deleteInstance() { s_slot.destroyReachable(); }

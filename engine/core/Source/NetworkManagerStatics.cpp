@@ -1,23 +1,13 @@
 #include "NetworkManagerStatics.h"
 
 namespace {
-NetworkManagerStatics* s_pInstance = nullptr;
+SingletonSlot<NetworkManagerStatics> s_slot;
 }
 
-NetworkManagerStatics::NetworkManagerStatics() {
-  if (!s_pInstance) s_pInstance = this;
-}
+NetworkManagerStatics::NetworkManagerStatics() { s_slot.adopt(this); }
 
-NetworkManagerStatics::~NetworkManagerStatics() {
-  if (s_pInstance == this) s_pInstance = nullptr;
-}
+NetworkManagerStatics::~NetworkManagerStatics() { s_slot.forget(this); }
 
-uint32_t NetworkManagerStatics::getClassID() const { return classNameHash("NetworkManagerStatics"); }
+NetworkManagerStatics* NetworkManagerStatics::existingInstance() { return s_slot.existing(); }
 
-NetworkManagerStatics* NetworkManagerStatics::instance() { return s_pInstance; }
-
-void NetworkManagerStatics::deleteInstance() {
-  NetworkManagerStatics* statics = s_pInstance;
-  s_pInstance = nullptr;
-  delete statics;
-}
+void NetworkManagerStatics::deleteInstance() { s_slot.destroy(); }

@@ -1,6 +1,11 @@
 #include "Random.h"
 
 #include "PlatformClock.h"
+#include "SingletonSlot.h"
+
+namespace {
+SingletonSlot<Random> s_slot;
+}
 
 Random::Random() : m_state{}, m_mag01{0u, 0x9908B0DFu}, m_index(kNeverSeeded) {}
 
@@ -39,7 +44,7 @@ float Random::nextFloat() { return static_cast<float>(next() & 0xFFFFu) * (1.0f 
 float Random::range(float a, float b) { return a + (b - a) * (static_cast<float>(next() & 0xFFFFu) * (1.0f / 65535.0f)); }
 
 Random* Random::getInstance() {
-  static Random* s_instance = nullptr;
-  if (!s_instance) s_instance = new Random(Platform::timeMs());
-  return s_instance;
+  // The clock is read only by the call that creates the generator.
+  if (Random* shared = s_slot.existing()) return shared;
+  return s_slot.get(Memory::HEAP_CURRENT, nullptr, Platform::timeMs());
 }

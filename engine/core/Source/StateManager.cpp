@@ -5,7 +5,7 @@
 #include "State.h"
 
 namespace {
-StateManager* s_pInstance = nullptr;
+SingletonSlot<StateManager> s_slot;
 ResourceLevelSink* s_pLevelSink = nullptr;
 
 State* takeOldest(KivArray<State*>& queue) {
@@ -15,15 +15,9 @@ State* takeOldest(KivArray<State*>& queue) {
 }
 }  // namespace
 
-StateManager* StateManager::getInstance() {
-  if (!s_pInstance) {
-    s_pInstance = new StateManager();
-    EventManager::getInstance()->addTask(s_pInstance);
-  }
-  return s_pInstance;
-}
+StateManager* StateManager::getInstance() { return getListedInstance(s_slot, Memory::HEAP_CURRENT); }
 
-StateManager* StateManager::existingInstance() { return s_pInstance; }
+StateManager* StateManager::existingInstance() { return s_slot.existing(); }
 
 ResourceLevelSink* StateManager::setLevelSink(ResourceLevelSink* sink) {
   ResourceLevelSink* previous = s_pLevelSink;
@@ -35,12 +29,8 @@ StateManager::~StateManager() {
   while (!m_stack.isEmpty()) delete m_stack.pop();
   // A pop that never completed: these were handed over for deletion.
   while (!m_deleteQueue.isEmpty()) delete takeOldest(m_deleteQueue);
-  if (s_pInstance == this) s_pInstance = nullptr;
+  s_slot.forget(this);
 }
-
-uint32_t StateManager::getClassID() const { return classNameHash("StateManager"); }
-
-const char* StateManager::getClassName() const { return "StateManager"; }
 
 void StateManager::pushState(State* state) {
   if (!state) {

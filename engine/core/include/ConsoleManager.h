@@ -1,10 +1,11 @@
 // The frame-rate counter task: exists only during the shut-down sequence in
-// this system. Singleton; its construction adds it to the task list, which
-// owns it. Main thread only.
+// this system. Singleton; its creation adds it to the task list, which owns
+// it. Main thread only.
 #pragma once
 
 #include "KivList.h"
 #include "Manager.h"
+#include "SingletonSlot.h"
 
 class ConsoleLayerBase;
 
@@ -15,8 +16,7 @@ class ConsoleManager : public Manager {
   // Null when there is none (also after the task list deleted it).
   static ConsoleManager* existingInstance();
 
-  uint32_t getClassID() const override;
-  const char* getClassName() const override;
+  KIV_CLASS_NAME(ConsoleManager)
 
   // Counts frames; every 10th frame sets the frames per second from the time
   // of the last 10 (kept when that time is 0); then PerfMonitor::roll().
@@ -24,6 +24,7 @@ class ConsoleManager : public Manager {
   float getFramesPerSecond() const { return m_framesPerSecond; }
 
  private:
+  friend class SingletonSlot<ConsoleManager>;
   ConsoleManager();
   ~ConsoleManager() override;
 

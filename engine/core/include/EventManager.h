@@ -9,6 +9,7 @@
 
 #include "KivList.h"
 #include "Manager.h"
+#include "SingletonSlot.h"
 #include "SmartPointer.h"
 
 class EventManager : public Manager {
@@ -21,8 +22,7 @@ class EventManager : public Manager {
   // each is deleted unless held elsewhere.
   static void deleteInstance();
 
-  uint32_t getClassID() const override;
-  const char* getClassName() const override;
+  KIV_CLASS_NAME(EventManager)
 
   // Appends the task (its count + 1). Adding a task twice lists it twice.
   // Null is ignored.
@@ -40,6 +40,7 @@ class EventManager : public Manager {
   const KivList<SmartPointer>& getTasks() const { return m_tasks; }
 
  private:
+  friend class SingletonSlot<EventManager>;
   EventManager() = default;
   ~EventManager() override;
   KivList<SmartPointer>::Node* findNode(const Task* task) const;
@@ -47,3 +48,15 @@ class EventManager : public Manager {
   KivList<SmartPointer> m_tasks;
   KivList<SmartPointer> m_spare;  // kept empty
 };
+
+// The getInstance of a singleton that lives on the task list: the slot's
+// instance, created on `heap` and appended to the task list (which owns it
+// from then on) by the call that made it. Its destructor calls
+// slot.forget(this).
+template <class T>
+T* getListedInstance(SingletonSlot<T>& slot, int heap) {
+  bool created = false;
+  T* instance = slot.get(heap, &created);
+  if (created) EventManager::getInstance()->addTask(instance);
+  return instance;
+}

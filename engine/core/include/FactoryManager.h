@@ -10,6 +10,7 @@
 #include "ClassFactory.h"
 #include "KivMap.h"
 #include "Manager.h"
+#include "SingletonSlot.h"
 #include "SmartPointer.h"
 
 class FactoryManager : public Manager {
@@ -20,8 +21,7 @@ class FactoryManager : public Manager {
   // Deletes the registry and every factory nothing else holds.
   static void deleteInstance();
 
-  uint32_t getClassID() const override;
-  const char* getClassName() const override;
+  KIV_CLASS_NAME(FactoryManager)
 
   // Holds the factory under classID. An identifier already present keeps its
   // first factory: the refused one is released (deleted when nothing else
@@ -37,6 +37,7 @@ class FactoryManager : public Manager {
   bool hasClassFactory(uint32_t classID) const { return m_factories.find(classID) != nullptr; }
 
  private:
+  friend class SingletonSlot<FactoryManager>;
   FactoryManager() = default;
   ~FactoryManager() override = default;
   KivMap<SmartPointer, unsigned int> m_factories;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Manager.h"
+#include "SingletonSlot.h"
 
 class EventManager;
 class MessageManager;
@@ -29,8 +30,7 @@ class Kernel : public Manager {
   // The hook's task, or null without a hook.
   static Task* lastTask();
 
-  uint32_t getClassID() const override;
-  const char* getClassName() const override;
+  KIV_CLASS_NAME(Kernel)
 
   // 1. moves the last task (hook) to the back of the task list; 2. stores ms;
   // 3. updates the message manager; 4. updates the event manager.
@@ -38,6 +38,7 @@ class Kernel : public Manager {
   unsigned int getLastFrameTime() const { return m_lastFrameTime; }
 
  private:
+  friend class SingletonSlot<Kernel>;
   Kernel();
   ~Kernel() override = default;
 

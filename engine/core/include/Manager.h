@@ -27,8 +27,7 @@ class Manager : public Task {
   Manager();
   ~Manager() override = default;
 
-  uint32_t getClassID() const override;
-  const char* getClassName() const override;
+  KIV_CLASS_NAME(Manager)
 
   virtual void addListener(void* listener);
   virtual void removeListener(void* listener);

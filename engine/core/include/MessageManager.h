@@ -6,6 +6,7 @@
 #include "KivMap.h"
 #include "KivObjectReceiver.h"
 #include "Manager.h"
+#include "SingletonSlot.h"
 
 class MessageManager : public Manager {
  public:
@@ -14,10 +15,10 @@ class MessageManager : public Manager {
   // Frees the map's nodes, not the receivers.
   static void deleteInstance();
 
-  uint32_t getClassID() const override;
-  const char* getClassName() const override;
+  KIV_CLASS_NAME(MessageManager)
 
  private:
+  friend class SingletonSlot<MessageManager>;
   MessageManager() = default;
   ~MessageManager() override = default;
   KivMap<KivObjectReceiver*, unsigned int> m_receivers;

@@ -3,6 +3,7 @@
 // process-wide statics object until it is deleted. Main thread only.
 #pragma once
 
+#include "SingletonSlot.h"
 #include "SmartPointer.h"
 #include "StaticData.h"
 
@@ -11,10 +12,10 @@ class NetworkManagerStatics : public StaticData {
   NetworkManagerStatics();
   ~NetworkManagerStatics() override;
 
-  uint32_t getClassID() const override;
+  KIV_CLASS_ID(NetworkManagerStatics)
 
   // The process-wide statics object, or null.
-  static NetworkManagerStatics* instance();
+  static NetworkManagerStatics* existingInstance();
   // Deletes the process-wide statics object, if any, and clears the slot.
   static void deleteInstance();
 

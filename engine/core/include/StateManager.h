@@ -18,6 +18,7 @@
 
 #include "KivArray.h"
 #include "Manager.h"
+#include "SingletonSlot.h"
 
 class State;
 
@@ -41,8 +42,7 @@ class StateManager : public Manager {
   // Null: levels are neither set nor unloaded. Returns the previous sink.
   static ResourceLevelSink* setLevelSink(ResourceLevelSink* sink);
 
-  uint32_t getClassID() const override;
-  const char* getClassName() const override;
+  KIV_CLASS_NAME(StateManager)
 
   // Queues a push: the resource level becomes the number of states before
   // it, the state joins the stack and loads its resources. A null state
@@ -67,6 +67,7 @@ class StateManager : public Manager {
   static constexpr uint8_t kPush = 0;
   static constexpr uint8_t kPop = 1;
 
+  friend class SingletonSlot<StateManager>;
   StateManager() = default;
   // Deletes the states still on the stack, top first, and those waiting to be
   // deleted by a pop; states popped for keeping belong to their owner.

@@ -318,7 +318,7 @@ TEST_F(GraphicsManagerTest, IsTheKernelsLastTaskAndDrawsInItsFrame) {
   EXPECT_EQ(manager->getRefCount(), 1);  // held by the task list alone
   Kernel::getInstance()->update(16);
   EXPECT_EQ(gl.swapCount(), 1);
-  GraphicsManager::destroyInstance();
+  GraphicsManager::deleteInstance();
   EXPECT_EQ(GraphicsManager::existingInstance(), nullptr);
   EXPECT_FALSE(events->hasTask(manager));
   EXPECT_EQ(Kernel::lastTask(), nullptr);

@@ -32,7 +32,7 @@ class ShaderResourceTest : public GfxTest {
   }
   void TearDown() override {
     ResourceManager::deleteInstance();
-    GraphicsManager::destroyInstance();
+    GraphicsManager::deleteInstance();
     unregisterGraphicsClasses();
     FactoryManager::deleteInstance();
     GfxTest::TearDown();

@@ -62,11 +62,11 @@ TEST_F(AudioManagerTest, IsATaskOfTheEventManager) {
   EXPECT_TRUE(EventManager::getInstance()->hasTask(manager));
   EXPECT_STREQ(manager->getClassName(), "AudioManager");
   audio()->setFxVolume(1.0f);
-  EXPECT_NE(AudioFxStreamer::instanceIfAny(), nullptr);
+  EXPECT_NE(AudioFxStreamer::existingInstance(), nullptr);
   AudioManager::shutdown();
-  EXPECT_EQ(AudioFxStreamer::instanceIfAny(), nullptr);
-  EXPECT_EQ(AudioMusicStreamer::instanceIfAny(), nullptr);
-  EXPECT_EQ(AudioManager::instanceIfAny(), nullptr);
+  EXPECT_EQ(AudioFxStreamer::existingInstance(), nullptr);
+  EXPECT_EQ(AudioMusicStreamer::existingInstance(), nullptr);
+  EXPECT_EQ(AudioManager::existingInstance(), nullptr);
 }
 
 TEST_F(AudioManagerTest, WavNamesPlayTheirOggTwinFirst) {

@@ -75,12 +75,12 @@ TEST_F(AudioResourcesTest, UnregisteringTheAudioTypeShutsSoundDown) {
   AudioManager* audio = AudioManager::getInstance();
   audio->playMusic(KivWString("Music/Theme.wav"), -1, 0);
   audio->playSound(KivWString("Music/Theme.wav"), -1, 0);
-  ASSERT_NE(AudioMusicStreamer::instanceIfAny(), nullptr);
-  ASSERT_NE(AudioFxStreamer::instanceIfAny(), nullptr);
+  ASSERT_NE(AudioMusicStreamer::existingInstance(), nullptr);
+  ASSERT_NE(AudioFxStreamer::existingInstance(), nullptr);
   unregisterAudioResource();
-  EXPECT_EQ(AudioManager::instanceIfAny(), nullptr);
-  EXPECT_EQ(AudioMusicStreamer::instanceIfAny(), nullptr);
-  EXPECT_EQ(AudioFxStreamer::instanceIfAny(), nullptr);
+  EXPECT_EQ(AudioManager::existingInstance(), nullptr);
+  EXPECT_EQ(AudioMusicStreamer::existingInstance(), nullptr);
+  EXPECT_EQ(AudioFxStreamer::existingInstance(), nullptr);
   // The task list still owns the manager object and deletes it later.
   EXPECT_TRUE(EventManager::getInstance()->hasTask(audio));
 }

@@ -95,7 +95,7 @@ class DummyShellTest : public ::testing::Test {
     m_previous = setShellEngine(recordingEngine());
   }
   void TearDown() override {
-    SDLApp::destroyInstance();
+    SDLApp::deleteInstance();
     setShellEngine(m_previous);
     unsetenv("SDL_VIDEODRIVER");
   }
@@ -191,7 +191,7 @@ TEST_F(DummyShellTest, WithoutAWindowNoFrameRuns) {
 
 TEST_F(DummyShellTest, StartUpAndShutDownReachTheEngineOnce) {
   SDLApp::getInstance(false);
-  SDLApp::destroyInstance();
+  SDLApp::deleteInstance();
   EXPECT_EQ(g_calls, (std::vector<std::string>{"startUp", "shutDown"}));
 }
 
@@ -278,7 +278,7 @@ class WindowShellTest : public ::testing::Test {
     m_program = (m_folder / "Brindlemoor").string();
   }
   void TearDown() override {
-    SDLApp::destroyInstance();
+    SDLApp::deleteInstance();
     setShellEngine(m_previous);
     fs::remove_all(m_folder);
   }

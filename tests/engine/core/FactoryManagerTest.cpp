@@ -120,9 +120,9 @@ TEST_F(FactoryManagerTest, NetworkManagerStaticsThroughItsFactory) {
   KivObject* made = factories()->create(classNameHash("NetworkManagerStatics"));
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->getClassID(), classNameHash("NetworkManagerStatics"));
-  EXPECT_EQ(NetworkManagerStatics::instance(), made);
+  EXPECT_EQ(NetworkManagerStatics::existingInstance(), made);
   NetworkManagerStatics::deleteInstance();
-  EXPECT_EQ(NetworkManagerStatics::instance(), nullptr);
+  EXPECT_EQ(NetworkManagerStatics::existingInstance(), nullptr);
   NetworkManagerStatics::deleteInstance();  // empty slot: nothing happens
 }
 
