@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "DataWiring.h"
 #include "GraphicsManager.h"
+#include "GraphicsWiring.h"
 #include "GxLayer2D.h"
 #include "GxPresenter.h"
 #include "GxTexture.h"
@@ -81,6 +83,8 @@ struct Scene {
       return;
     }
     Thread::setMainThread();
+    wireData();
+    wireGraphics();
     setPresenter(&pbuffer);
     ShaderMap::create();
     shader.reset(buildShaderFromText(readFile(sourceRoot() + "/demo/DefaultShaders/Default.shader"), "Default"));

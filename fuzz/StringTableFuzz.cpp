@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "DataWiring.h"
 #include "Memory.h"
 #include "ResourceManager.h"
 #include "ResourceRegistration.h"
@@ -12,6 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
+    wireData();
     registerDataResources();
     registerXmlAndJsonResources();
     return true;

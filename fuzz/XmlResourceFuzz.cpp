@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "DataWiring.h"
 #include "Memory.h"
 #include "ResourceManager.h"
 #include "ResourceRegistration.h"
@@ -12,6 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
+    wireData();
     registerDataResources();
     registerXmlAndJsonResources();
     XmlResource::setRootTag(KivWString("KIV"));

@@ -3,8 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "DataWiring.h"
 #include "EventManager.h"
 #include "GraphicsManager.h"
+#include "GraphicsWiring.h"
 #include "Kernel.h"
 #include "ShaderGLSL.h"
 #include "ShaderMap.h"
@@ -31,6 +33,8 @@ ShaderGLSL* loadShaderForTest(const std::string& path) {
 
 void GfxTest::SetUp() {
   GLTest::SetUp();
+  wireData();
+  wireGraphics();
   ShaderMap::create();
 }
 

@@ -9,7 +9,11 @@ DataResource::StopAudioHook s_stopAudio = nullptr;
 
 }  // namespace
 
-void DataResource::setStopAudioHook(StopAudioHook hook) { s_stopAudio = hook; }
+DataResource::StopAudioHook DataResource::setStopAudioHook(StopAudioHook hook) {
+  const StopAudioHook previous = s_stopAudio;
+  s_stopAudio = hook;
+  return previous;
+}
 DataResource::StopAudioHook DataResource::getStopAudioHook() { return s_stopAudio; }
 
 DataResource::~DataResource() { DataResource::unload(); }

@@ -51,10 +51,10 @@ class DataResource : public KivResource {
 
   // The audio seam: asked to stop, at once, every stream that reads these
   // bytes (on both streamers, fading ones too) before they are released by
-  // unload, load or deletion. The audio manager installs it (it must do
+  // unload, load or deletion. The audio wiring installs it (it must do
   // nothing while no streamer exists); null (the default) stops nothing.
   using StopAudioHook = void (*)(const void* data, size_t size);
-  static void setStopAudioHook(StopAudioHook hook);
+  static StopAudioHook setStopAudioHook(StopAudioHook hook);
   static StopAudioHook getStopAudioHook();
 
  private:

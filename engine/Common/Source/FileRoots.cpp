@@ -13,7 +13,11 @@ FileRoots g_roots = {nullptr, nullptr, nullptr};
 
 }  // namespace
 
-void setFileRoots(const FileRoots& roots) { g_roots = roots; }
+FileRoots setFileRoots(const FileRoots& roots) {
+  const FileRoots previous = g_roots;
+  g_roots = roots;
+  return previous;
+}
 
 const KivWString& fileDataRoot() { return g_roots.dataPath ? g_roots.dataPath() : emptyRoot(); }
 const KivWString& fileSaveRoot() { return g_roots.savePath ? g_roots.savePath() : emptyRoot(); }

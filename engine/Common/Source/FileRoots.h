@@ -1,6 +1,7 @@
 // The roots that relative file names resolve against: data, save and cache.
-// Each root ends in "/". The resource manager owns them and installs its
-// getters here; until it does, every root is the empty string. Main thread.
+// Each root ends in "/". The resource manager owns them; the data layer's
+// wiring installs its getters here (ResourceManager::fileRoots); until then
+// every root is the empty string. Main thread.
 #pragma once
 
 class KivWString;
@@ -11,8 +12,9 @@ struct FileRoots {
   const KivWString& (*cachePath)();
 };
 
-// Installs the getters; a null member keeps the empty root for that one.
-void setFileRoots(const FileRoots& roots);
+// Installs the getters (a null member: the empty root for that one); returns
+// the previous ones.
+FileRoots setFileRoots(const FileRoots& roots);
 
 const KivWString& fileDataRoot();
 const KivWString& fileSaveRoot();

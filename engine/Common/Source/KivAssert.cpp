@@ -17,15 +17,10 @@ AssertScreenHooks g_hooks{nullptr, nullptr};
 
 [[noreturn]] void productionReporter(const char* message, const char* file, int line) {
   if (g_hooks.drawAssertionScreen) g_hooks.drawAssertionScreen(message, file, line);
-  if (!g_hooks.waitForQuit) {
-    std::fprintf(stderr, "Assertion failure with no window to wait on: %s (%s:%d)\n", message ? message : "",
-                 file ? file : "", line);
-    std::abort();
-  }
-  for (;;) {
-    g_hooks.waitForQuit();
-    Platform::sleepMs(100);
-  }
+  while (g_hooks.waitForQuit && g_hooks.waitForQuit()) Platform::sleepMs(100);
+  std::fprintf(stderr, "Assertion failure with no window to wait on: %s (%s:%d)\n", message ? message : "",
+               file ? file : "", line);
+  std::abort();
 }
 
 std::atomic<AssertReporter> g_reporter{&productionReporter};
@@ -67,5 +62,9 @@ AssertReporter setAssertReporter(AssertReporter reporter) {
   return g_reporter.exchange(reporter ? reporter : &productionReporter);
 }
 
-void setAssertScreenHooks(const AssertScreenHooks& hooks) { g_hooks = hooks; }
+AssertScreenHooks setAssertScreenHooks(const AssertScreenHooks& hooks) {
+  const AssertScreenHooks previous = g_hooks;
+  g_hooks = hooks;
+  return previous;
+}
 AssertScreenHooks getAssertScreenHooks() { return g_hooks; }

@@ -47,9 +47,12 @@ struct AssertScreenHooks {
   // Paints the screen opaque blue with the message and presents it.
   void (*drawAssertionScreen)(const char* message, const char* file, int line);
   // Presents the blue frame again and polls one event; ends the process when
-  // the window is closed. Called every 100 ms.
-  void (*waitForQuit)();
+  // the window is closed. Called every 100 ms. False: there is no window to
+  // wait on (the reporter then ends the process as without the hook).
+  bool (*waitForQuit)();
 };
-void setAssertScreenHooks(const AssertScreenHooks& hooks);
+// Installs the hooks (a null member: none for that one); returns the previous
+// ones.
+AssertScreenHooks setAssertScreenHooks(const AssertScreenHooks& hooks);
 // The hooks as set, so that one side (graphics, shell) can fill in its own.
 AssertScreenHooks getAssertScreenHooks();

@@ -60,6 +60,18 @@ const KivWString& dataRoot() { return s_slot.existing() ? s_slot.existing()->get
 const KivWString& saveRoot() { return s_slot.existing() ? s_slot.existing()->getSavePath() : emptyRoot(); }
 const KivWString& cacheRoot() { return s_slot.existing() ? s_slot.existing()->getCachePath() : emptyRoot(); }
 
+// The state stack's sink for whichever manager exists.
+class LevelForwarder final : public ResourceLevelSink {
+ public:
+  void setCurrentLevel(uint32_t level) override {
+    if (ResourceManager* manager = s_slot.existing()) manager->setCurrentLevel(level);
+  }
+  void unloadLevel(uint32_t level, bool imagesOnly) override {
+    if (ResourceManager* manager = s_slot.existing()) manager->unloadLevel(level, imagesOnly);
+  }
+};
+LevelForwarder s_levelForwarder;
+
 bool nativeFileExists(const KivWString& path) {
   IOFileImplementation* file = IOFileImplementation::openNative(path, 0);
   if (!file) return false;
@@ -70,28 +82,22 @@ bool nativeFileExists(const KivWString& path) {
 
 }  // namespace
 
-void ResourceManager::setGraphicsHooks(const GraphicsHooks& hooks) { s_graphicsHooks = hooks; }
+ResourceManager::GraphicsHooks ResourceManager::setGraphicsHooks(const GraphicsHooks& hooks) {
+  const GraphicsHooks previous = s_graphicsHooks;
+  s_graphicsHooks = hooks;
+  return previous;
+}
 const ResourceManager::GraphicsHooks& ResourceManager::getGraphicsHooks() { return s_graphicsHooks; }
 
-ResourceManager* ResourceManager::getInstance() {
-  bool created = false;
-  ResourceManager* manager = s_slot.get(Memory::HEAP_DATABASE, &created);
-  if (created) {
-    // The file layer resolves relative names against these roots; the state
-    // stack sets and unloads levels here.
-    setFileRoots({dataRoot, saveRoot, cacheRoot});
-    StateManager::setLevelSink(manager);
-  }
-  return manager;
-}
+ResourceManager* ResourceManager::getInstance() { return s_slot.get(Memory::HEAP_DATABASE); }
+
+FileRoots ResourceManager::fileRoots() { return {dataRoot, saveRoot, cacheRoot}; }
+
+ResourceLevelSink* ResourceManager::levelSink() { return &s_levelForwarder; }
 
 ResourceManager* ResourceManager::existingInstance() { return s_slot.existing(); }
 
-void ResourceManager::deleteInstance() {
-  if (!s_slot.existing()) return;
-  StateManager::setLevelSink(nullptr);
-  s_slot.destroyReachable();
-}
+void ResourceManager::deleteInstance() { s_slot.destroyReachable(); }
 
 void ResourceManager::shutdown() { deleteInstance(); }
 

@@ -5,10 +5,11 @@
 // locale-override roots of the file layer. Loading is synchronous.
 //
 // A singleton that does not join the kernel's task list; while it exists it is
-// the state stack's resource-level sink (StateManager::setLevelSink). Main
+// the state stack's resource-level sink and the file layer's roots (through
+// levelSink() and fileRoots(), which the data layer's wiring installs). Main
 // thread only; no locks.
 //
-// Seams to graphics (GraphicsHooks, set by the graphics code; every hook may
+// Seams to graphics (GraphicsHooks, set by the graphics wiring; every hook may
 // stay null and then does nothing):
 //   renderWhileLoading  - presents a frame between files of a long load.
 //   imageAssigned       - a new resource was loaded under its id (called for
@@ -19,6 +20,7 @@
 #pragma once
 #include <cstdint>
 
+#include "FileRoots.h"
 #include "KivArray.h"
 #include "KivList.h"
 #include "KivMap.h"
@@ -40,13 +42,20 @@ class ResourceManager : public Manager, public ResourceLevelSink {
     void (*imageAssigned)(KivResource* image, const KivWString& id) = nullptr;
     void (*imageData)(KivResource* image, const uint8_t* data, uint32_t size) = nullptr;
   };
-  static void setGraphicsHooks(const GraphicsHooks& hooks);
+  // Installs the hooks (a null member: none for that one); returns the
+  // previous ones.
+  static GraphicsHooks setGraphicsHooks(const GraphicsHooks& hooks);
   static const GraphicsHooks& getGraphicsHooks();
 
   // Created under the Database heap on first call.
   static ResourceManager* getInstance();
   // The instance when it exists, else null (never creates it).
   static ResourceManager* existingInstance();
+  // The file layer's root getters and the state stack's level sink for the
+  // wiring: they answer for the manager while one exists (empty roots, no
+  // level changes while none does). The sink is never null.
+  static FileRoots fileRoots();
+  static ResourceLevelSink* levelSink();
   // Delete the singleton (every resource is unloaded) and forget it.
   static void deleteInstance();
   static void shutdown();

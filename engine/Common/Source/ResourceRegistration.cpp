@@ -16,7 +16,11 @@ RegistrationHooks s_hooks;
 
 }  // namespace
 
-void setRegistrationHooks(const RegistrationHooks& hooks) { s_hooks = hooks; }
+RegistrationHooks setRegistrationHooks(const RegistrationHooks& hooks) {
+  const RegistrationHooks previous = s_hooks;
+  s_hooks = hooks;
+  return previous;
+}
 const RegistrationHooks& getRegistrationHooks() { return s_hooks; }
 
 void registerDataResources() {

@@ -24,7 +24,9 @@ struct RegistrationHooks {
   void (*unregisterGraphics)() = nullptr;
   void (*shutdownAudio)() = nullptr;
 };
-void setRegistrationHooks(const RegistrationHooks& hooks);
+// Installs the hooks (a null member: none for that one); returns the
+// previous ones.
+RegistrationHooks setRegistrationHooks(const RegistrationHooks& hooks);
 const RegistrationHooks& getRegistrationHooks();
 
 void registerDataResources();

@@ -13,7 +13,6 @@
 #include "GxPostEffect.h"
 #include "GxPresenter.h"
 #include "GxRenderedTexture.h"
-#include "GraphicsRegistration.h"
 #include "GxTexture.h"
 #include "KivAssert.h"
 #include "Memory.h"
@@ -26,11 +25,6 @@ namespace {
 SingletonSlot<GraphicsManager> s_slot;
 GraphicsManager::ImageTextureFn g_imageTexture = nullptr;
 
-Task* lastTaskHook() { return s_slot.existing(); }
-
-// The resource code's hooks are constant-initialised, so this may run before
-// main in any order with them.
-const bool g_registrationsInstalled = (installGraphicsRegistrations(), true);
 }  // namespace
 
 // Pool buffers ----------------------------------------------------------
@@ -47,6 +41,8 @@ GraphicsManager* GraphicsManager::getInstance() { return getListedInstance(s_slo
 
 GraphicsManager* GraphicsManager::existingInstance() { return s_slot.existing(); }
 
+Task* GraphicsManager::lastTaskHook() { return s_slot.existing(); }
+
 void GraphicsManager::deleteInstance() {
   GraphicsManager* gm = s_slot.existing();
   if (!gm) return;
@@ -61,10 +57,6 @@ void GraphicsManager::deleteInstance() {
 GraphicsManager::GraphicsManager() {
   // OpenJPEG keeps no format registry, so there is nothing to register here.
   m_lastFrameStamp = Platform::timeMs();
-  Kernel::setLastTaskHook(&lastTaskHook);
-  AssertScreenHooks hooks = getAssertScreenHooks();
-  hooks.drawAssertionScreen = &GraphicsManager::assertionScreenHook;
-  setAssertScreenHooks(hooks);
 }
 
 GraphicsManager::~GraphicsManager() {
@@ -79,6 +71,7 @@ GraphicsManager::~GraphicsManager() {
   m_freeList.clear();
   m_inUseList.clear();
   m_pQuadIndices = nullptr;
+  // The blue screen goes with the manager; the graphics wiring puts it back.
   AssertScreenHooks hooks = getAssertScreenHooks();
   if (hooks.drawAssertionScreen == &GraphicsManager::assertionScreenHook) {
     hooks.drawAssertionScreen = nullptr;
@@ -129,9 +122,6 @@ void GraphicsManager::renderFrame(uint32_t dt) {
   }
   KIV_GL(glUseProgram(0));
   m_lastFrameStamp = Platform::timeMs();
-  AssertScreenHooks hooks = getAssertScreenHooks();
-  hooks.drawAssertionScreen = &GraphicsManager::assertionScreenHook;
-  setAssertScreenHooks(hooks);
 }
 
 void GraphicsManager::renderWhileLoading() {

@@ -75,13 +75,16 @@ class GraphicsManager : public Manager {
   static constexpr int32_t kMaxQuads = 16384;  // the u16 index range
 
   // Creates the manager on first use (General heap); it joins the event
-  // manager's task list and asks the kernel to keep it last.
+  // manager's task list. The kernel keeps it last through lastTaskHook,
+  // which the graphics wiring installs (GraphicsWiring.h).
   static GraphicsManager* getInstance();
   // Null before the first getInstance and after destruction.
   static GraphicsManager* existingInstance();
   // Takes the manager off the task list, which deletes it (the event
   // manager's own deletion does the same at shut-down).
   static void deleteInstance();
+  // The kernel's last task: the manager when it exists, else null.
+  static Task* lastTaskHook();
 
   KIV_CLASS_NAME(GraphicsManager)
 

@@ -2,37 +2,31 @@
 
 #include "FactoryManager.h"
 #include "GraphicsManager.h"
-#include "ResourceManager.h"
-#include "ResourceRegistration.h"
 #include "ShaderResource.h"
 
 namespace {
 
-void renderWhileLoadingHook() {
-  if (GraphicsManager* gm = GraphicsManager::existingInstance()) gm->renderWhileLoading();
-}
+UIClassRegistration s_ui;
 
 }  // namespace
+
+UIClassRegistration setUIClassRegistration(const UIClassRegistration& registration) {
+  const UIClassRegistration previous = s_ui;
+  s_ui = registration;
+  return previous;
+}
 
 void registerGraphicsClasses() {
   registerClassFactory<ShaderResource>("ShaderResource");
   ShaderResource::registerExtensions();
   ShaderResource::createShaderMap();
+  if (s_ui.registerClasses) s_ui.registerClasses();
   const uint8_t transparent[4] = {0, 0, 0, 0};
   GraphicsManager::getInstance()->setClearColor(transparent);
 }
 
 void unregisterGraphicsClasses() {
   ShaderResource::destroyShaderMap();
+  if (s_ui.unregisterClasses) s_ui.unregisterClasses();
   unregisterClassFactory("ShaderResource");
-}
-
-void installGraphicsRegistrations() {
-  RegistrationHooks hooks = getRegistrationHooks();
-  hooks.registerGraphics = &registerGraphicsClasses;
-  hooks.unregisterGraphics = &unregisterGraphicsClasses;
-  setRegistrationHooks(hooks);
-  ResourceManager::GraphicsHooks graphics = ResourceManager::getGraphicsHooks();
-  graphics.renderWhileLoading = &renderWhileLoadingHook;
-  ResourceManager::setGraphicsHooks(graphics);
 }

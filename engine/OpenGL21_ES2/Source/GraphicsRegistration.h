@@ -1,16 +1,24 @@
-// The graphics code's part of the start-up registrations: plugs its
-// registration functions and its frame-during-load hook into the resource
-// code. Every program that links the graphics manager has them installed
-// before main (installGraphicsRegistrations puts them back after a test
-// replaced them). Main thread only.
+// The graphics code's part of the start-up registrations, run through the
+// resource code's registration hooks (the graphics wiring plugs them in).
+// Main thread only.
 #pragma once
 
-void installGraphicsRegistrations();
+// What registerGraphicsClasses runs for the user interface: its class
+// factories go in after the shader registry is created and come out after
+// it is deleted. Graphics never includes the UI code: the UI layer's wiring
+// fills this in. A null member registers (or removes) nothing.
+struct UIClassRegistration {
+  void (*registerClasses)() = nullptr;
+  void (*unregisterClasses)() = nullptr;
+};
+// Installs the UI's registration; returns the previous one.
+UIClassRegistration setUIClassRegistration(const UIClassRegistration& registration);
 
 // What the registration hooks run: the ShaderResource factory and "shader"
-// extension, the shader map, and the clear colour (0, 0, 0, 0), which creates
-// the graphics manager. The other graphics resource classes join here as they
-// are built.
+// extension, the shader map, the UI classes, and the clear colour (0, 0, 0,
+// 0), which creates the graphics manager. The other graphics resource
+// classes join here as they are built.
 void registerGraphicsClasses();
-// Deletes the shader map and removes the ShaderResource factory.
+// Deletes the shader map, removes the UI classes and the ShaderResource
+// factory.
 void unregisterGraphicsClasses();

@@ -1,5 +1,5 @@
 // Where the graphics manager hands a finished frame and learns the drawing
-// surface's size. The application shell installs its window (SDL + EGL);
+// surface's size. The shell's wiring installs its window (SDL + EGL);
 // headless tests install a pbuffer. Main thread only.
 #pragma once
 #include <cstdint>

@@ -8,7 +8,6 @@
 #include "KivLog.h"
 #include "Memory.h"
 #include "ResourceManager.h"
-#include "ResourceRegistration.h"
 
 namespace {
 
@@ -35,21 +34,7 @@ bool oggTwin(const KivWString& name, KivWString* twin) {
 
 }  // namespace
 
-AudioManager* AudioManager::getInstance() {
-  bool created = false;
-  AudioManager* manager = s_slot.get(Memory::HEAP_AUDIO, &created);
-  if (created) {
-    EventManager::getInstance()->addTask(manager);
-    // Streams read resource bytes in place: a resource stops them before its
-    // bytes go.
-    DataResource::setStopAudioHook(&stopAudioStreamsReading);
-    // Unregistering the audio resource type at shut-down shuts sound down.
-    RegistrationHooks hooks = getRegistrationHooks();
-    hooks.shutdownAudio = &AudioManager::shutdown;
-    setRegistrationHooks(hooks);
-  }
-  return manager;
-}
+AudioManager* AudioManager::getInstance() { return getListedInstance(s_slot, Memory::HEAP_AUDIO); }
 
 AudioManager* AudioManager::existingInstance() { return s_slot.existing(); }
 

@@ -15,10 +15,10 @@
 
 class AudioManager : public Manager {
  public:
-  // On the first call creates the manager from the Audio heap, adds it to
-  // the event manager's task list (which owns it from then on) and makes the
-  // data resources stop the streams reading their bytes before releasing them;
-  // from then on unregisterAudioResource() runs shutdown().
+  // On the first call creates the manager from the Audio heap and adds it to
+  // the event manager's task list (which owns it from then on). The audio
+  // layer's wiring (AudioWiring.h) makes the data resources stop the streams
+  // reading their bytes and unregisterAudioResource() run shutdown().
   static AudioManager* getInstance();
   static AudioManager* existingInstance();
   // Deletes the effects streamer, then the music streamer, empties the

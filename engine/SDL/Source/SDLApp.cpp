@@ -57,10 +57,6 @@ unsigned long SDLApp::getBackdropHandle() { return s_backdrop; }
 SDLApp::SDLApp(bool fullScreen) {
   setVideoMode(fullScreen);
   m_gamma.save();
-  m_previousPresenter = setPresenter(this);
-  AssertScreenHooks hooks = getAssertScreenHooks();
-  hooks.waitForQuit = &SDLApp::assertionWaitStep;
-  setAssertScreenHooks(hooks);
   shellEngine().startUp();
   m_focusLost = false;
   m_startTime = Platform::timeMs();
@@ -71,10 +67,6 @@ SDLApp::SDLApp(bool fullScreen) {
 
 SDLApp::~SDLApp() {
   shellEngine().shutDown();
-  AssertScreenHooks hooks = getAssertScreenHooks();
-  hooks.waitForQuit = nullptr;
-  setAssertScreenHooks(hooks);
-  setPresenter(m_previousPresenter);
   // EGL stays up until the process ends: terminating it unloads the GL
   // driver, whose process-long allocations then read as leaks of nobody.
   if (s_display != EGL_NO_DISPLAY) eglMakeCurrent(s_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -437,8 +429,11 @@ bool SDLApp::waitForQuit() {
   return false;
 }
 
-void SDLApp::assertionWaitStep() {
+bool SDLApp::assertionWaitStep() {
+  SDLApp* app = s_slot.existing();
+  if (!app) return false;
   SDL_Event event;
   if (SDL_PollEvent(&event) && event.type == SDL_QUIT) quit();
-  if (SDLApp* app = s_slot.existing()) app->swapBuffers();
+  app->swapBuffers();
+  return true;
 }

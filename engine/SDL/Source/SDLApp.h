@@ -2,7 +2,8 @@
 // borderless aspect-fitted full-screen window inside a black backdrop), the
 // EGL display, surface and context on SDL's own X11 window, the desktop gamma
 // ramp, the cursor and the per-frame function. It is the graphics manager's
-// presenter. Lazily created singleton; main thread only.
+// presenter (through the shell's wiring). Lazily created singleton; main
+// thread only.
 #pragma once
 #include <EGL/egl.h>
 #include <SDL.h>
@@ -36,6 +37,11 @@ class SDLApp final : public GxPresenter {
   [[noreturn]] static void exitProcess(int code);
   // Tests: the orderly shut-down without ending the process.
   static void deleteInstance();
+
+  // The assertion wait's step (the shell's wiring installs it): polls one
+  // event, ends the program on a quit and presents the frame again; false
+  // while there is no shell to wait in.
+  static bool assertionWaitStep();
 
   // Keeps copies of every argument for a relaunch and for the program's path.
   void setArguments(int argc, char** argv);
@@ -112,7 +118,6 @@ class SDLApp final : public GxPresenter {
   void tearDownEGL();
   void shutDownVideo();
   void askRelaunch();
-  static void assertionWaitStep();
 
   std::vector<std::string> m_arguments;
   bool m_recreateVideoMode = false;
@@ -132,5 +137,4 @@ class SDLApp final : public GxPresenter {
   SDL_Surface* m_surface = nullptr;
   Platform::NativeWindow m_window;
   DesktopGamma m_gamma;
-  GxPresenter* m_previousPresenter = nullptr;
 };

@@ -26,23 +26,14 @@ namespace {
 
 RootStateFactory g_rootFactory = nullptr;
 
-void releaseInputManagers() {
-  StylusManager::releaseInstance();
-  KeyboardManager::releaseInstance();
-}
-
 void startEngine() {
   registerCoreClasses();
   Kernel::setMainThread();
-  installGraphicsRegistrations();
   registerDataResources();
   registerXmlAndJsonResources();
   registerGraphicsResources();
   registerAudioResource();
   registerNetworkManagerStatics();
-  setInputManagersShutdownHook(&releaseInputManagers);
-  // The pointer manager asks SDL's mouse which buttons are held.
-  StylusManager::setButtonDownQuery(&isSdlMouseButtonDown);
   // The graphics manager is the first task, the audio manager the second.
   GraphicsManager::getInstance();
   AudioManager::getInstance();

@@ -58,7 +58,8 @@ const ShellEngine& defaultShellEngine();
 // given table are filled from the default table.
 ShellEngine setShellEngine(const ShellEngine& engine);
 
-// The game's createRootState: a new root state, or null. The program's entry
-// installs it; until then no root state is made. Returns the previous one.
+// The game's createRootState: a new root state, or null. The program's
+// wiring (wireEngine) installs it; until then no root state is made. Returns
+// the previous one.
 using RootStateFactory = State* (*)();
 RootStateFactory setRootStateFactory(RootStateFactory factory);

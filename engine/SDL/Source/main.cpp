@@ -4,14 +4,13 @@
 #include <string>
 
 #include "MainLoop.h"
-#include "PlatformMessageWindow.h"
 #include "RootState.h"
 #include "SDLApp.h"
 #include "ShellEngine.h"
+#include "ShellWiring.h"
 
 int main(int argc, char** argv) {
-  Platform::installMessageWindowSink();
-  setRootStateFactory(&createRootState);
+  wireEngine(&createRootState);
   const bool fullScreen = readWindowMode(argc > 0 && argv[0] ? argv[0] : "");
   SDLApp* app = SDLApp::getInstance(fullScreen);
   app->setArguments(argc, argv);

@@ -23,7 +23,7 @@ class Kernel : public Manager {
   // Records the calling thread as the main thread.
   static void setMainThread();
 
-  // The graphics manager plugs itself in here (GraphicsManager::getInstance).
+  // The graphics wiring plugs the graphics manager in here (wireGraphics).
   // Until then the kernel moves no task and shutdownEngine holds none.
   // Returns the previous function.
   static LastTaskFn setLastTaskHook(LastTaskFn fn);

@@ -23,7 +23,8 @@
 class State;
 
 // Where the state stack sets and unloads resource levels; the resource
-// manager implements it and plugs itself in with StateManager::setLevelSink.
+// manager implements it and the data layer's wiring installs it with
+// StateManager::setLevelSink.
 class ResourceLevelSink {
  public:
   virtual ~ResourceLevelSink() = default;

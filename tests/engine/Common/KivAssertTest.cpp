@@ -63,10 +63,22 @@ TEST(AssertDeathTest, ProductionRoadPaintsThenWaitsAndNeverReturns) {
                                 // The window is "closed" on the third wait.
                                 static int waits = 0;
                                 if (++waits == 3) std::exit(g_draws == 1 ? 5 : 6);
+                                return true;
                               }});
         KIV_ASSERT(false, "fatal");
       },
       ::testing::ExitedWithCode(5), "");
+}
+
+TEST(AssertDeathTest, AWaitWithNoWindowYetEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        setAssertReporter(nullptr);
+        setAssertScreenHooks({nullptr, [] { return false; }});
+        KIV_ASSERT(false, "before the window");
+      },
+      "Assertion failure with no window to wait on: before the window");
 }
 
 TEST(AssertDeathTest, WithoutAWindowTheProcessEnds) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DataResource.h"
+#include "DataWiring.h"
 #include "KivWString.h"
 #include "Memory.h"
 #include "ResourceManager.h"
@@ -19,6 +20,7 @@
 class ResourceFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    wireData();
     manager = ResourceManager::getInstance();
     manager->setDataPath(KivWString((data.path() + "/").c_str()));
     registerDataResources();

@@ -295,7 +295,7 @@ TEST_F(GraphicsManagerTest, RenderWhileLoadingWaitsForMoreThan66Ms) {
 
 TEST_F(GraphicsManagerTest, TheAssertionScreenIsPlainBlueAndStopsFrames) {
   GLTestContext::clear({0, 0, 0, 255});
-  gm();  // plugs itself into the assertion screen hook
+  gm();  // the graphics wiring (GfxTest) plugged it into the assertion screen hook
   const AssertScreenHooks hooks = getAssertScreenHooks();
   ASSERT_NE(hooks.drawAssertionScreen, nullptr);
   hooks.drawAssertionScreen("message", "file", 1);

@@ -12,6 +12,7 @@
 #include "GfxTestSupport.h"
 #include "GraphicsManager.h"
 #include "GraphicsRegistration.h"
+#include "GraphicsWiring.h"
 #include "LogCapture.h"
 #include "Memory.h"
 #include "ResourceManager.h"
@@ -26,7 +27,7 @@ class ShaderResourceTest : public GfxTest {
   void SetUp() override {
     GfxTest::SetUp();
     ShaderMap::destroy();  // the registrations make their own
-    installGraphicsRegistrations();
+    wireGraphics();
     registerGraphicsClasses();
     ResourceManager::getInstance()->setDataPath(KivWString(KIV_SOURCE_ROOT) + "/demo/");
   }
@@ -154,7 +155,8 @@ TEST_F(ShaderResourceTest, TheDefaultShadersLoadFromThePackedDemoArchive) {
   EXPECT_EQ(GraphicsManager::getInstance()->getCurrentShader(), ShaderResource::findShader("Default"));
 }
 
-TEST(GraphicsRegistration, IsInstalledWhereverTheGraphicsManagerIsLinked) {
+TEST(GraphicsRegistration, IsInstalledByTheGraphicsWiring) {
+  wireGraphics();
   EXPECT_EQ(getRegistrationHooks().registerGraphics, &registerGraphicsClasses);
   EXPECT_EQ(getRegistrationHooks().unregisterGraphics, &unregisterGraphicsClasses);
   EXPECT_NE(ResourceManager::getGraphicsHooks().renderWhileLoading, nullptr);

@@ -6,6 +6,7 @@
 #include "AudioFxStreamer.h"
 #include "AudioManager.h"
 #include "AudioMusicStreamer.h"
+#include "AudioWiring.h"
 #include "CaptureAudioOutput.h"
 #include "EventManager.h"
 #include "SoundFixtures.h"
@@ -18,6 +19,7 @@ class AudioResourcesTest : public ResourceFixture {
  protected:
   void SetUp() override {
     ResourceFixture::SetUp();
+    wireAudio();
     Platform::setAudioBackend(Platform::AudioBackend::Capture);
   }
   void TearDown() override {

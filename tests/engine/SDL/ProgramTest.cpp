@@ -15,6 +15,7 @@
 #include "EfsPacker.h"
 #include "MainLoop.h"
 #include "SDLApp.h"
+#include "ShellWiring.h"
 #include "XvfbServer.h"
 
 namespace fs = std::filesystem;
@@ -170,6 +171,7 @@ class RelaunchChild : public ::testing::Test {
     argv.push_back(nullptr);
     const bool fullScreen = readWindowMode(args[0]);
     std::ofstream(std::getenv("KIV_RELAUNCH_LOG"), std::ios::app) << "start " << (fullScreen ? 1 : 0) << std::endl;
+    wireLayers();
     SDLApp* app = SDLApp::getInstance(fullScreen);
     app->setArguments(static_cast<int>(args.size()), argv.data());
     const char* want = std::getenv("KIV_RELAUNCH_WANT");

@@ -21,6 +21,7 @@
 #include "PlatformGamma.h"
 #include "SDLInputTranslation.h"
 #include "ShellEngine.h"
+#include "ShellWiring.h"
 #include "State.h"
 #include "StateManager.h"
 #include "StylusManager.h"
@@ -270,6 +271,7 @@ class WindowShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_calls.clear();
+    wireLayers();
     ASSERT_TRUE(m_x.start(m_screenWidth, m_screenHeight)) << m_x.error();
     setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
     m_previous = setShellEngine(recordingEngine());

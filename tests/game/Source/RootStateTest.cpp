@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "DataWiring.h"
 #include "KivWString.h"
 #include "LogCapture.h"
 #include "ResourceManager.h"
@@ -26,6 +27,7 @@ class RootStateTest : public ::testing::Test {
     fs::create_directories(m_root / "Data" / "Common");
     std::ofstream(m_root / "Data" / "Common" / "Strings.str")
         << "<KIV><Strings><String id=\"Ok\" text=\"OK\"/></Strings></KIV>";
+    wireData();
     registerDataResources();
     registerXmlAndJsonResources();
     ResourceManager* resources = ResourceManager::getInstance();
