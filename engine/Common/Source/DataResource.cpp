@@ -18,8 +18,6 @@ DataResource::StopAudioHook DataResource::getStopAudioHook() { return s_stopAudi
 
 DataResource::~DataResource() { DataResource::unload(); }
 
-uint32_t DataResource::getClassID() const { return classNameHash("DataResource"); }
-
 void DataResource::unload() {
   // A streamer may still be reading these bytes (any bytes can be played,
   // whatever the file's name).

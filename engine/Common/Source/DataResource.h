@@ -19,7 +19,7 @@ class DataResource : public KivResource {
   DataResource(const DataResource&) = delete;
   DataResource& operator=(const DataResource&) = delete;
 
-  uint32_t getClassID() const override;
+  KIV_CLASS_ID(DataResource)
   virtual const char* getClassName() const { return "DataResource"; }
   // Releases the data; the size becomes 0.
   virtual void unload();

@@ -2,6 +2,7 @@
 // mutex and gain.
 #pragma once
 #include "AudioMusicStreamer.h"
+#include "ClassHash.h"
 
 class AudioFxStreamer : public AudioMusicStreamer {
  public:

@@ -1,14 +1,17 @@
 #include "PerfMonitor.h"
 
+#include "SingletonSlot.h"
+
 namespace {
-KivMap<PerfMonitorData*, unsigned int>* s_pRecords = nullptr;
+using Records = KivMap<PerfMonitorData*, unsigned int>;
+SingletonSlot<Records> s_records;
 uint32_t s_rolls = 0;
 }  // namespace
 
 void PerfMonitor::roll() {
   ++s_rolls;
-  if (!s_pRecords) s_pRecords = new KivMap<PerfMonitorData*, unsigned int>();
-  for (auto* n = s_pRecords->first(); n; n = s_pRecords->next(n)) {
+  Records* records = s_records.get(Memory::HEAP_CURRENT);
+  for (auto* n = records->first(); n; n = records->next(n)) {
     PerfMonitorData* record = n->value;
     if (!record) continue;
     record->frameValues[0] = record->frameValues[1] = 0;
@@ -19,11 +22,8 @@ void PerfMonitor::roll() {
   }
 }
 
-void PerfMonitor::deleteInstance() {
-  delete s_pRecords;
-  s_pRecords = nullptr;
-}
+void PerfMonitor::deleteInstance() { s_records.destroyReachable(); }
 
-KivMap<PerfMonitorData*, unsigned int>* PerfMonitor::records() { return s_pRecords; }
+KivMap<PerfMonitorData*, unsigned int>* PerfMonitor::records() { return s_records.existing(); }
 
 uint32_t PerfMonitor::rollCount() { return s_rolls; }

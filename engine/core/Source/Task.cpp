@@ -2,8 +2,6 @@
 
 #include "SaturatingCast.h"
 
-uint32_t Task::getClassID() const { return classNameHash("Task"); }
-
 const char* Task::getClassName() const { return "Task"; }
 
 void Task::runUpdate(Task* task, unsigned int ms) { task->update(ms); }

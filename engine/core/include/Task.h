@@ -8,7 +8,7 @@
 
 class Task : public KivObject {
  public:
-  uint32_t getClassID() const override;
+  KIV_CLASS_ID(Task)
   // Every manager answers its own class name ("Task" here).
   virtual const char* getClassName() const;
   virtual void update(unsigned int ms) {}
