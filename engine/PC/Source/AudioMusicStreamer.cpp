@@ -297,6 +297,7 @@ bool AudioMusicStreamer::mixStream(Stream* s, int32_t* acc, int frames) {
 }
 
 void stopAudioStreamsReading(const void* data, size_t size) {
-  if (AudioMusicStreamer* music = AudioMusicStreamer::existingInstance()) music->stopStreamsReading(data, size);
+  if (AudioMusicStreamer* music = AudioMusicStreamer::existingInstance())
+    music->stopStreamsReading(data, size);
   if (AudioFxStreamer* fx = AudioFxStreamer::existingInstance()) fx->stopStreamsReading(data, size);
 }

@@ -19,7 +19,8 @@ std::vector<std::string> g_seen;
 
 std::string state(const char* what) {
   const bool shaderFactory = FactoryManager::getInstance()->hasClassFactory(classNameHash("ShaderResource"));
-  return std::string(what) + (ShaderMap::exists() ? " map" : " no-map") + (shaderFactory ? " factory" : " no-factory") +
+  return std::string(what) + (ShaderMap::exists() ? " map" : " no-map") +
+         (shaderFactory ? " factory" : " no-factory") +
          (GraphicsManager::existingInstance() ? " manager" : " no-manager");
 }
 
@@ -35,7 +36,8 @@ TEST(GraphicsRegistration, TheUIClassesGoInAfterTheShaderMapAndComeOutAfterIt) {
   ResourceManager::deleteInstance();  // its extension table
   // Before the clear colour (which creates the graphics manager); out while
   // the shader factory is still registered.
-  EXPECT_EQ(g_seen, (std::vector<std::string>{"register map factory no-manager", "unregister no-map factory manager"}));
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"register map factory no-manager",
+                                              "unregister no-map factory manager"}));
 
   const UIClassRegistration previous = setUIClassRegistration({});
   EXPECT_EQ(previous.registerClasses, &registerUI);

@@ -1,2 +1,0 @@
-#include "AudioResource.h"
-
