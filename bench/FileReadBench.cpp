@@ -28,8 +28,8 @@ namespace {
 constexpr int kArchived = 1000;
 constexpr int kNative = 64;
 
-KivWString* g_dataRoot = nullptr;
-const KivWString& dataRoot() { return *g_dataRoot; }
+FileRoot* g_dataRoot = nullptr;
+const FileRoot& dataRoot() { return *g_dataRoot; }
 
 std::string g_folder;
 void removeFolder() {
@@ -71,7 +71,7 @@ const std::string& setUp() {
     fwrite(data.data(), 1, data.size(), file);
     fclose(file);
   }
-  g_dataRoot = new KivWString(base.c_str());
+  g_dataRoot = new FileRoot(KivWString(base.c_str()));
   setFileRoots({dataRoot, nullptr, nullptr});
   if (written && EFS::mount(KivWString(archive.c_str()))) root = base;
   return root;

@@ -10,10 +10,34 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <new>
 
 namespace Platform {
 
-FILE* openFile(const char* path, const char* mode) {
+File::~File() { close(); }
+
+size_t File::read(void* buffer, size_t size) { return m_stream && size ? fread(buffer, 1, size, m_stream) : 0; }
+
+size_t File::write(const void* buffer, size_t size) {
+  return m_stream && size ? fwrite(buffer, 1, size, m_stream) : 0;
+}
+
+bool File::seek(int64_t offset, SeekOrigin origin) {
+  static const int kOrigins[3] = {SEEK_SET, SEEK_END, SEEK_CUR};
+  return m_stream && origin >= SEEK_FROM_START && origin <= SEEK_FROM_CURRENT &&
+         fseeko(m_stream, off_t(offset), kOrigins[origin]) == 0;
+}
+
+int64_t File::tell() { return m_stream ? int64_t(ftello(m_stream)) : -1; }
+
+bool File::eof() { return !m_stream || feof(m_stream) != 0; }
+
+void File::close() {
+  if (m_stream) fclose(m_stream);
+  m_stream = nullptr;
+}
+
+std::unique_ptr<File> openFile(const char* path, const char* mode) {
   if (!path || !*path) return nullptr;
   FILE* file = fopen(path, mode);
   struct stat info;
@@ -22,7 +46,10 @@ FILE* openFile(const char* path, const char* mode) {
     fclose(file);
     return nullptr;
   }
-  return file;
+  if (!file) return nullptr;
+  File* opened = new (std::nothrow) File(file);
+  if (!opened) fclose(file);
+  return std::unique_ptr<File>(opened);
 }
 
 bool fileSize(const char* path, uint64_t& size) {
@@ -31,10 +58,6 @@ bool fileSize(const char* path, uint64_t& size) {
   size = uint64_t(info.st_size);
   return true;
 }
-
-bool seekFile(FILE* file, int64_t offset, int origin) { return fseeko(file, off_t(offset), origin) == 0; }
-
-int64_t tellFile(FILE* file) { return int64_t(ftello(file)); }
 
 bool renameFile(const char* from, const char* to) { return from && to && rename(from, to) == 0; }
 

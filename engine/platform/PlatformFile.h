@@ -3,18 +3,47 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Platform {
 
-// fopen of a UTF-8 path; null on failure or when the path names a folder.
-FILE* openFile(const char* path, const char* mode);
+// Where File::seek counts from.
+enum SeekOrigin : int { SEEK_FROM_START, SEEK_FROM_END, SEEK_FROM_CURRENT };
+
+// An open file: a buffered stream with 64-bit positions. Owned by one thread
+// at a time. Every call on a closed file answers 0 / false / -1.
+class File {
+ public:
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Bytes actually transferred.
+  size_t read(void* buffer, size_t size);
+  size_t write(const void* buffer, size_t size);
+  // False when the position cannot be reached.
+  bool seek(int64_t offset, SeekOrigin origin);
+  // The position; -1 on failure.
+  int64_t tell();
+  // True once a read has met the end (and on a closed file).
+  bool eof();
+  // Flushes and releases the file; the destructor does the same.
+  void close();
+
+ private:
+  friend std::unique_ptr<File> openFile(const char* path, const char* mode);
+  explicit File(FILE* stream) : m_stream(stream) {}
+
+  FILE* m_stream;
+};
+
+// Opens a UTF-8 path with an fopen mode ("rb", "wb", "r+b"); null on failure
+// or when the path names a folder.
+std::unique_ptr<File> openFile(const char* path, const char* mode);
 // The size of a regular file; false when the path does not name one.
 bool fileSize(const char* path, uint64_t& size);
-// The position and size of an open stream in 64 bits; false on failure.
-bool seekFile(FILE* file, int64_t offset, int origin);
-int64_t tellFile(FILE* file);
 // rename(); true on success. An existing target is replaced.
 bool renameFile(const char* from, const char* to);
 

@@ -2,20 +2,20 @@
 
 namespace {
 
-KivWString* g_data = nullptr;
-KivWString* g_save = nullptr;
-KivWString* g_cache = nullptr;
+FileRoot* g_data = nullptr;
+FileRoot* g_save = nullptr;
+FileRoot* g_cache = nullptr;
 
-const KivWString& data() { return *g_data; }
-const KivWString& save() { return *g_save; }
-const KivWString& cache() { return *g_cache; }
+const FileRoot& data() { return *g_data; }
+const FileRoot& save() { return *g_save; }
+const FileRoot& cache() { return *g_cache; }
 
 }  // namespace
 
 TestRoots::TestRoots(const std::string& dataRoot, const std::string& saveRoot, const std::string& cacheRoot) {
-  g_data = new KivWString(dataRoot.c_str());
-  g_save = new KivWString(saveRoot.c_str());
-  g_cache = new KivWString(cacheRoot.c_str());
+  g_data = new FileRoot(KivWString(dataRoot.c_str()));
+  g_save = new FileRoot(KivWString(saveRoot.c_str()));
+  g_cache = new FileRoot(KivWString(cacheRoot.c_str()));
   setFileRoots({data, save, cache});
 }
 

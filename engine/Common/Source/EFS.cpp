@@ -10,6 +10,7 @@
 #include "KivList.h"
 #include "KivLog.h"
 #include "Md5.h"
+#include "ResolvedPath.h"
 #include "Memory.h"
 #include "SecureZero.h"
 
@@ -115,8 +116,6 @@ bool EFS::normaliseName(const char* name, std::string& out) {
   return true;
 }
 
-std::string EFS::dataRootUtf8() { return KivWStringToChar(toNativePath(fileDataRoot())).c_str(); }
-
 const char* EFS::stripDataRoot(const char* name, const std::string& dataRoot) {
   if (!name) return "";
   if (!dataRoot.empty() && std::strncmp(name, dataRoot.c_str(), dataRoot.size()) == 0) return name + dataRoot.size();
@@ -160,9 +159,14 @@ int32_t EFS::find(const char* normalisedName, Entry* out) const {
 
 int32_t EFS::lookup(const char* name, MountedEFS*& mount, Entry* out) {
   std::string normalised;
-  if (!normaliseName(stripDataRoot(name, dataRootUtf8()), normalised)) return -1;
+  if (!normaliseName(stripDataRoot(name, fileDataRoot().utf8()), normalised)) return -1;
+  return lookupKey(normalised, mount, out);
+}
+
+int32_t EFS::lookupKey(const std::string& key, MountedEFS*& mount, Entry* out) {
+  if (key.empty()) return -1;
   for (MountedEFS* m : mounts()) {
-    const int32_t index = m->efs()->find(normalised.c_str(), out);
+    const int32_t index = m->efs()->find(key.c_str(), out);
     if (index >= 0) {
       mount = m;
       return index;
@@ -171,24 +175,24 @@ int32_t EFS::lookup(const char* name, MountedEFS*& mount, Entry* out) {
   return -1;
 }
 
-EFSFile* EFS::openArchived(const char* name) {
+EFSFile* EFS::openArchived(const std::string& key) {
   MountedEFS* mount = nullptr;
   Entry entry;
-  if (lookup(name, mount, &entry) < 0) return nullptr;
+  if (lookupKey(key, mount, &entry) < 0) return nullptr;
   return new EFSFile(mount, uint64_t(entry.offset()) * mount->efs()->offsetUnit(), entry.size());
 }
 
-IOFileImplementation* EFS::openFile(const KivWString& name, uint8_t mode) {
+IOFileImplementation* EFS::openFile(const ResolvedPath& path, uint8_t mode) {
   if (mode != 0 || mounts().isEmpty()) return nullptr;
-  return openArchived(KivWStringToChar(name).c_str());
+  return openArchived(path.archiveKey);
 }
 
-void* EFS::loadFile(const KivWString& name, uint32_t& size) {
+void* EFS::loadFile(const ResolvedPath& path, uint32_t& size) {
   size = 0;
   if (mounts().isEmpty()) return nullptr;
-  EFSFile* file = openArchived(KivWStringToChar(name).c_str());
+  EFSFile* file = openArchived(path.archiveKey);
   if (!file) return nullptr;
-  const uint32_t extra = IOFile::isShaderSourcePath(name) ? 1 : 0;
+  const uint32_t extra = IOFile::isShaderSourcePath(path.id) ? 1 : 0;
   uint8_t* buffer = static_cast<uint8_t*>(Memory::allocateArray(size_t(file->size()) + extra, 16, Memory::HEAP_CURRENT));
   if (!buffer) {
     KIV_LOG("Error: Not enough memory.");

@@ -19,6 +19,7 @@ class IOFile;
 class IOFileImplementation;
 class EFSFile;
 class MountedEFS;
+struct ResolvedPath;
 
 class EFS : public KivObject {
  public:
@@ -47,16 +48,19 @@ class EFS : public KivObject {
   // whose offset is 0 or whose data would pass the end of the archive counts
   // as absent. `out` receives the entry with block 2 deciphered.
   int32_t find(const char* normalisedName, Entry* out) const;
-  // Normalises `name` and searches every mount in mount order; -1 when none
-  // holds it.
+  // Normalises `name` (data root taken off) and searches every mount in
+  // mount order; -1 when none holds it.
   static int32_t lookup(const char* name, MountedEFS*& mount, Entry* out);
+  // The same for a key already normalised (ResolvedPath::archiveKey); an
+  // empty key is never found.
+  static int32_t lookupKey(const std::string& key, MountedEFS*& mount, Entry* out);
   // An archived file for mode 0; null for other modes and misses.
-  static IOFileImplementation* openFile(const KivWString& name, uint8_t mode);
+  static IOFileImplementation* openFile(const ResolvedPath& path, uint8_t mode);
   // The whole archived file (alignment 16, current heap, a 0 byte after
   // shader sources), released with Memory::free; null on a miss.
-  static void* loadFile(const KivWString& name, uint32_t& size);
-  // The archived file of an already archive-relative name; null on a miss.
-  static EFSFile* openArchived(const char* name);
+  static void* loadFile(const ResolvedPath& path, uint32_t& size);
+  // The archived file of a key; null on a miss.
+  static EFSFile* openArchived(const std::string& key);
 
   // Name form shared with the packer: "\" turned into "/", a leading "/"
   // added, ASCII letters lowered. False when the result is over 255 bytes.
@@ -64,7 +68,6 @@ class EFS : public KivObject {
   // The name with the data root taken off its front (archives hold names
   // relative to the data root).
   static const char* stripDataRoot(const char* name, const std::string& dataRoot);
-  static std::string dataRootUtf8();
   // Key derivation shared with the packer.
   static void deriveArchiveKey(const char* passphrase, uint8_t key[32]);
   static void deriveCipherKey(const uint8_t salt[16], const uint8_t archiveKey[32], uint8_t key[16]);

@@ -5,6 +5,7 @@
 
 #include "EFS.h"
 #include "KivLog.h"
+#include "ResolvedPath.h"
 
 namespace {
 
@@ -41,20 +42,17 @@ std::string EFSDir::listingName(const std::string& folder) {
   return (folder.empty() || folder[0] == '/' ? "/~" : "/~/") + folder + "/.";
 }
 
-IODirImplementation* EFSDir::create(const KivWString& path) {
-  const std::string folder = EFS::stripDataRoot(KivWStringToChar(path).c_str(), EFS::dataRootUtf8());
-  EFSFile* listing = EFS::openArchived(listingName(folder).c_str());
+IODirImplementation* EFSDir::create(const ResolvedPath& path) {
+  EFSFile* listing = EFS::openArchived(path.archiveKey);
   return listing ? new EFSDir(listing) : nullptr;
 }
 
 IODirImplementation* EFSDir::open(const KivWString& path) {
   if (!m_listing || !m_listing->mount()) return nullptr;
-  const std::string folder = EFS::stripDataRoot(KivWStringToChar(path).c_str(), EFS::dataRootUtf8());
-  std::string normalised;
-  if (!EFS::normaliseName(listingName(folder).c_str(), normalised)) return nullptr;
+  const std::string key = ResolvedPath::folderKey(KivWStringToChar(path).c_str());
   MountedEFS* mount = m_listing->mount();
   EFS::Entry entry;
-  if (mount->efs()->find(normalised.c_str(), &entry) < 0) return nullptr;
+  if (key.empty() || mount->efs()->find(key.c_str(), &entry) < 0) return nullptr;
   return new EFSDir(new EFSFile(mount, uint64_t(entry.offset()) * mount->efs()->offsetUnit(), entry.size()));
 }
 

@@ -8,13 +8,16 @@
 #include "EFSFile.h"
 #include "IODirImplementation.h"
 
+struct ResolvedPath;
+
 class EFSDir : public IODirImplementation {
  public:
   explicit EFSDir(EFSFile* listing) : m_listing(listing) {}
   ~EFSDir() override;
 
-  // The folder `path` in any mounted archive; null when absent.
-  static IODirImplementation* create(const KivWString& path);
+  // The folder of a resolved path (its listing's key) in any mounted
+  // archive; null when absent.
+  static IODirImplementation* create(const ResolvedPath& path);
 
   void close() override;
   bool list(const KivWString& path, KivList<KivWString>& files, KivList<KivWString>* folders,

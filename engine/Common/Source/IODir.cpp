@@ -5,6 +5,7 @@
 #include "IODirImplementation.h"
 #include "IOFile.h"
 #include "PlatformFile.h"
+#include "ResolvedPath.h"
 
 IODir::~IODir() { close(); }
 
@@ -19,16 +20,14 @@ void IODir::close() {
 
 void IODir::open(const KivWString& path) {
   close();
-  const KivWString native = toNativePath(path);
-  m_pImpl = EFSDir::create(native);
+  const ResolvedPath resolved = ResolvedPath::of(path, ResolvedPath::FOLDER);
+  m_pImpl = EFSDir::create(resolved);
   if (m_pImpl) {
     m_path = path;
   } else {
-    const KivWString full = pathBeginsWith(native, fileDataRoot()) || isAbsolutePath(native)
-                                ? native
-                                : toNativePath(fileDataRoot() + native);
-    m_pImpl = IODirImplementation::openNative(full);
-    if (m_pImpl) m_path = full;
+    m_pImpl = IODirImplementation::openNative(resolved.native);
+    // Entries are listed under the native folder's own name.
+    if (m_pImpl) m_path = KivWString(resolved.native);
   }
   m_open = m_pImpl != nullptr;
 }
@@ -53,10 +52,10 @@ bool IODir::list(KivList<KivWString>& files, uint32_t flags, bool recursive) {
 }
 
 int IODir::createDirectoryTree(const KivWString& path) {
-  return Platform::createFolderTree(KivWStringToChar(toNativePath(path)).c_str());
+  return Platform::createFolderTree(ResolvedPath::of(path, ResolvedPath::AS_GIVEN).native.c_str());
 }
 
 int IODir::deleteDirectoryTree(const KivWString& path) {
-  return Platform::deleteFolderTree(KivWStringToChar(toNativePath(path)).c_str(),
-                                    KivWStringToChar(toNativePath(fileCacheRoot())).c_str());
+  return Platform::deleteFolderTree(ResolvedPath::of(path, ResolvedPath::AS_GIVEN).native.c_str(),
+                                    fileCacheRoot().utf8().c_str());
 }

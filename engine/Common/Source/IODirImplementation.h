@@ -2,6 +2,7 @@
 // native folder (IODirImplementationNative). Main thread.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "KivList.h"
 #include "KivWString.h"
@@ -20,7 +21,7 @@ class IODirImplementation {
   // A new back end of the same kind on `path`, or null.
   virtual IODirImplementation* open(const KivWString& path) = 0;
 
-  // A native folder (defined by the platform's back end); null when the
-  // folder cannot be opened.
-  static IODirImplementation* openNative(const KivWString& path);
+  // A native folder (defined by the platform's back end) at a native path
+  // (UTF-8, "/" as the separator); null when the folder cannot be opened.
+  static IODirImplementation* openNative(const std::string& path);
 };

@@ -1,22 +1,26 @@
 #include "IOFile.h"
 
 #include "EFS.h"
-#include "FileRoots.h"
 #include "IOFileImplementation.h"
 #include "KivAssert.h"
 #include "Memory.h"
+#include "ResolvedPath.h"
 
 IOFile::~IOFile() { release(); }
 
 bool IOFile::open(const KivWString& name, uint8_t mode) {
+  SetHeap heap(Memory::HEAP_GENERAL);
+  return open(ResolvedPath::of(name, mode == 0 ? ResolvedPath::READ : ResolvedPath::AS_GIVEN), mode);
+}
+
+bool IOFile::open(const ResolvedPath& path, uint8_t mode) {
   release();
   m_open = 0;
   m_closed = 0;
   SetHeap heap(Memory::HEAP_GENERAL);
-  m_name = name;
-  const KivWString native = toNativePath(name);
-  if (mode == 0) m_pIO = EFS::openFile(native, 0);
-  if (!m_pIO) m_pIO = IOFileImplementation::openNative(mode != 0 ? native : nativeReadPath(native), mode);
+  m_name = path.id;
+  if (mode == 0) m_pIO = EFS::openFile(path, 0);
+  if (!m_pIO) m_pIO = IOFileImplementation::openNative(path.native, mode);
   m_open = m_pIO != nullptr;
   return m_open;
 }
@@ -62,29 +66,27 @@ uint64_t IOFile::size64() { return checkUsable() ? m_pIO->size64() : 0; }
 void* IOFile::loadFile(const KivWString& path, uint32_t& size) {
   SetHeap heap(Memory::HEAP_GENERAL);
   size = 0;
-  const KivWString native = toNativePath(path);
-  if (void* archived = EFS::loadFile(native, size)) return archived;
-  return IOFileImplementation::loadNative(pathBeginsWith(native, fileSaveRoot()) ? native : nativeReadPath(native),
-                                          size);
+  const ResolvedPath resolved = ResolvedPath::of(path, ResolvedPath::LOAD);
+  if (void* archived = EFS::loadFile(resolved, size)) return archived;
+  return IOFileImplementation::loadNative(resolved.native, size);
 }
 
 void IOFile::renameFile(const KivWString& from, const KivWString& to) {
+  const ResolvedPath source = ResolvedPath::of(from, ResolvedPath::READ);
   IOFile file;
-  if (!file.open(from, 0)) return;
+  if (!file.open(source, 0)) return;
   file.close();
   // Both names resolve as the open did, so a relative name renames the file
   // that was found under the data root.
-  file.m_pIO->rename(nativeReadPath(toNativePath(from)), nativeReadPath(toNativePath(to)));
-}
-
-KivWString IOFile::nativeReadPath(const KivWString& native) {
-  const bool unchanged = pathBeginsWith(native, fileDataRoot()) || pathBeginsWith(native, fileCacheRoot()) ||
-                         isAbsolutePath(native);
-  return unchanged ? native : toNativePath(fileDataRoot() + native);
+  file.m_pIO->rename(source.native, ResolvedPath::of(to, ResolvedPath::READ).native);
 }
 
 bool IOFile::isShaderSourcePath(const KivWString& path) {
   return path.find(KivWString(".vert")) >= 0 || path.find(KivWString(".frag")) >= 0;
+}
+
+bool IOFile::isShaderSourcePath(const std::string& utf8) {
+  return utf8.find(".vert") != std::string::npos || utf8.find(".frag") != std::string::npos;
 }
 
 KivWString getFileExtension(const KivWString& path) {
@@ -102,6 +104,8 @@ KivWString toNativePath(const KivWString& path) {
   native.replaceChar(u'\\', u'/');
   return native;
 }
+
+std::string toNativeUtf8(const KivWString& path) { return KivWStringToChar(toNativePath(path)).c_str(); }
 
 bool pathBeginsWith(const KivWString& path, const KivWString& prefix) {
   return prefix.length() > 0 && path.matchesAt(prefix, 0);

@@ -5,10 +5,12 @@
 // read through an IOFile of its own (archive reads serialise on the mount).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "KivWString.h"
 
 class IOFileImplementation;
+struct ResolvedPath;
 
 class IOFile {
  public:
@@ -53,11 +55,10 @@ class IOFile {
   static void renameFile(const KivWString& from, const KivWString& to);
   // True when the path contains ".vert" or ".frag" (case-sensitive).
   static bool isShaderSourcePath(const KivWString& path);
+  static bool isShaderSourcePath(const std::string& utf8);
 
-  // Where a native read of an already native name goes: the name itself when
-  // it begins with the data or cache root or is absolute, else under the data
-  // root.
-  static KivWString nativeReadPath(const KivWString& native);
+  // Opens an already resolved name; as open() otherwise.
+  bool open(const ResolvedPath& path, uint8_t mode);
 
  private:
   bool checkUsable() const;
@@ -73,6 +74,8 @@ class IOFile {
 KivWString getFileExtension(const KivWString& path);
 // The path with every "\" turned into "/".
 KivWString toNativePath(const KivWString& path);
+// The same in UTF-8, the form the native calls take.
+std::string toNativeUtf8(const KivWString& path);
 // True when `path` begins with `prefix` (case-sensitive); an empty prefix
 // (a root not set) never counts.
 bool pathBeginsWith(const KivWString& path, const KivWString& prefix);

@@ -2,6 +2,7 @@
 // a mounted archive (EFSFile). Not shared between threads.
 #pragma once
 #include <cstdint>
+#include <string>
 
 class KivWString;
 
@@ -24,20 +25,24 @@ class IOFileImplementation {
   // True when read() returned exactly `size`.
   virtual bool readExact(uint32_t size, void* buffer);
   virtual bool isUsable() { return true; }
-  // False here: only native files can be renamed.
-  virtual bool rename(const KivWString& from, const KivWString& to) { return false; }
+  // False here: only native files can be renamed. Native paths (UTF-8).
+  virtual bool rename(const std::string& from, const std::string& to) { return false; }
   // Positioning and size in 64 bits, for archives larger than 2 GiB. The base
   // goes through seek() and size() and refuses what they cannot express.
   virtual bool seekAbsolute(uint64_t position);
   virtual uint64_t size64() { return size(); }
 
   // Opens a native file (mode 0 "rb", 1 "wb", 2 "r+b") under the General
-  // heap; null when it does not open or the mode is unknown.
+  // heap; null when it does not open or the mode is unknown. The path is
+  // used as it stands: UTF-8 with "/" as the separator, or an engine name
+  // whose "\" are turned into "/".
+  static IOFileImplementation* openNative(const std::string& path, uint8_t mode);
   static IOFileImplementation* openNative(const KivWString& path, uint8_t mode);
   // Whole native file into a buffer of the engine allocator (alignment 16,
   // current heap; one extra 0 byte after shader sources), released with
   // Memory::free. Null and a log line when it cannot be found or read; an
   // empty file gives a valid buffer and size 0; a short read reports the bytes
-  // actually read.
+  // actually read. Paths as for openNative.
+  static void* loadNative(const std::string& path, uint32_t& size);
   static void* loadNative(const KivWString& path, uint32_t& size);
 };

@@ -52,13 +52,13 @@ bool isValidTextureCache(const uint8_t* data, uint32_t size) {
   return static_cast<uint64_t>(size) >= 12 + 4ull * static_cast<uint64_t>(tw) * static_cast<uint64_t>(th);
 }
 
-const KivWString& emptyRoot() {
-  static const KivWString* s_pEmpty = new KivWString;
+const FileRoot& emptyRoot() {
+  static const FileRoot* s_pEmpty = new FileRoot;
   return *s_pEmpty;
 }
-const KivWString& dataRoot() { return s_slot.existing() ? s_slot.existing()->getDataPath() : emptyRoot(); }
-const KivWString& saveRoot() { return s_slot.existing() ? s_slot.existing()->getSavePath() : emptyRoot(); }
-const KivWString& cacheRoot() { return s_slot.existing() ? s_slot.existing()->getCachePath() : emptyRoot(); }
+const FileRoot& dataRoot() { return s_slot.existing() ? s_slot.existing()->getDataRoot() : emptyRoot(); }
+const FileRoot& saveRoot() { return s_slot.existing() ? s_slot.existing()->getSaveRoot() : emptyRoot(); }
+const FileRoot& cacheRoot() { return s_slot.existing() ? s_slot.existing()->getCacheRoot() : emptyRoot(); }
 
 // The state stack's sink for whichever manager exists.
 class LevelForwarder final : public ResourceLevelSink {
@@ -155,7 +155,7 @@ ResourceEntry* ResourceManager::find(const KivWString& id) const {
 KivResource* ResourceManager::getResource(const KivWString& id) const {
   SetHeap heap(Memory::HEAP_DATABASE);
   if (ResourceEntry* entry = find(id)) return entry->value;
-  if (!beginsWith(id, m_dataPath)) return getResource(m_dataPath + id);
+  if (!beginsWith(id, m_dataPath.path())) return getResource(m_dataPath.path() + id);
   return nullptr;
 }
 
@@ -231,12 +231,12 @@ bool ResourceManager::disableAsyncLoading(bool) {
 }
 
 KivWString ResourceManager::getTextureCachePath(const KivWString& sourceName) const {
-  return m_cachePath + normalisedId(sourceName);
+  return m_cachePath.path() + normalisedId(sourceName);
 }
 
 void* ResourceManager::readTextureCache(const KivWString& source, uint32_t& size) const {
   size = 0;
-  if (m_cachePath.length() == 0) return nullptr;
+  if (m_cachePath.path().length() == 0) return nullptr;
   const KivWString path = getTextureCachePath(source);
   if (!nativeFileExists(path)) return nullptr;
   uint32_t n = 0;
@@ -271,7 +271,7 @@ bool ResourceManager::loadPackage(const KivWString& name, bool reload, bool imag
   for (int pass = 0; pass < 2; ++pass) {
     const KivWString override = pass == 0 ? m_localePath : KivWString();
     if (pass == 0 && override.length() == 0) continue;
-    const KivWString full = m_dataPath + override + name;
+    const KivWString full = m_dataPath.path() + override + name;
     const KivWString relative = override + name;
     KIV_LOG("sFullPath=%s", U8(full).c());
     KivList<KivWString> files;
@@ -280,7 +280,7 @@ bool ResourceManager::loadPackage(const KivWString& name, bool reload, bool imag
     if (dir.list(files, 2, true)) listed = true;
     if (reload) files.pushFront(relative);
 
-    const KivWString rootAndOverride = m_dataPath + override;
+    const KivWString rootAndOverride = m_dataPath.path() + override;
     for (auto* node = files.sentinel()->next; node != files.sentinel(); node = node->next) {
       const KivWString& entry = node->value;
       KivWString id;
@@ -308,8 +308,9 @@ bool ResourceManager::loadPackage(const KivWString& name, bool reload, bool imag
       if (!imagesOnly && s_graphicsHooks.renderWhileLoading) s_graphicsHooks.renderWhileLoading();
       if (!classId) continue;
 
+      const KivWString& root = m_dataPath.path();
       const KivWString source =
-          beginsWith(entry, m_dataPath) ? entry.substring(static_cast<int>(m_dataPath.length()), -1) : entry;
+          beginsWith(entry, root) ? entry.substring(static_cast<int>(root.length()), -1) : entry;
       uint32_t size = 0;
       void* data = readPackageFile(entry, source, classId == kImageClass, size);
       if (!data) {

@@ -64,11 +64,15 @@ class ResourceManager : public Manager, public ResourceLevelSink {
 
   // Roots; each ends in "/" (the caller's responsibility).
   void setDataPath(const KivWString& path) { m_dataPath = path; }
-  const KivWString& getDataPath() const { return m_dataPath; }
+  const KivWString& getDataPath() const { return m_dataPath.path(); }
   void setSavePath(const KivWString& path) { m_savePath = path; }
-  const KivWString& getSavePath() const { return m_savePath; }
+  const KivWString& getSavePath() const { return m_savePath.path(); }
   void setCachePath(const KivWString& path) { m_cachePath = path; }
-  const KivWString& getCachePath() const { return m_cachePath; }
+  const KivWString& getCachePath() const { return m_cachePath.path(); }
+  // The same roots with their UTF-8 form, for the file layer.
+  const FileRoot& getDataRoot() const { return m_dataPath; }
+  const FileRoot& getSaveRoot() const { return m_savePath; }
+  const FileRoot& getCacheRoot() const { return m_cachePath; }
   // "Loc/" + language + "/", searched before the data root by loadPackage.
   void setLocalePath(const KivWString& path) { m_localePath = path; }
   const KivWString& getLocalePath() const { return m_localePath; }
@@ -171,10 +175,10 @@ class ResourceManager : public Manager, public ResourceLevelSink {
   // when their level is unloaded.
   KivArray<KivResource*> m_retired;
   uint32_t m_currentLevel = 0;
-  KivWString m_dataPath;
+  FileRoot m_dataPath;
   KivWString m_localePath;
-  KivWString m_savePath;
-  KivWString m_cachePath;
+  FileRoot m_savePath;
+  FileRoot m_cachePath;
   uint8_t m_asyncLoading = 0;
   uint8_t m_asyncAllowed = 1;
 };

@@ -6,8 +6,8 @@
 #include "IOFile.h"
 #include "PlatformFile.h"
 
-IODirImplementationNative* IODirImplementationNative::openFolder(const KivWString& path) {
-  if (!Platform::isFolder(KivWStringToChar(toNativePath(path)).c_str())) return nullptr;
+IODirImplementationNative* IODirImplementationNative::openFolder(const std::string& path) {
+  if (!Platform::isFolder(path.c_str())) return nullptr;
   return new IODirImplementationNative(path);
 }
 
@@ -16,7 +16,7 @@ void IODirImplementationNative::close() { m_valid = false; }
 bool IODirImplementationNative::list(const KivWString& path, KivList<KivWString>& files,
                                      KivList<KivWString>* folders, uint32_t flags) {
   std::vector<Platform::FolderEntry> entries;
-  if (!m_valid || !Platform::listFolder(KivWStringToChar(toNativePath(m_path)).c_str(), entries)) return true;
+  if (!m_valid || !Platform::listFolder(m_path.c_str(), entries)) return true;
   for (const Platform::FolderEntry& e : entries) {
     if (e.name.empty() || e.name[0] == '.') continue;
     const KivWString entry = path + "/" + e.name.c_str();
@@ -27,8 +27,10 @@ bool IODirImplementationNative::list(const KivWString& path, KivList<KivWString>
   return true;
 }
 
-IODirImplementation* IODirImplementationNative::open(const KivWString& path) { return openFolder(path); }
+IODirImplementation* IODirImplementationNative::open(const KivWString& path) {
+  return openFolder(toNativeUtf8(path));
+}
 
-IODirImplementation* IODirImplementation::openNative(const KivWString& path) {
+IODirImplementation* IODirImplementation::openNative(const std::string& path) {
   return IODirImplementationNative::openFolder(path);
 }

@@ -2,12 +2,15 @@
 // names come sorted bytewise. Symbolic links are listed as files, never
 // followed as folders (no listing loops).
 #pragma once
+#include <string>
+
 #include "IODirImplementation.h"
 
 class IODirImplementationNative : public IODirImplementation {
  public:
-  // Null when the folder cannot be opened.
-  static IODirImplementationNative* openFolder(const KivWString& path);
+  // The folder at a native path (UTF-8, "/" separated); null when it cannot
+  // be opened.
+  static IODirImplementationNative* openFolder(const std::string& path);
 
   void close() override;
   bool list(const KivWString& path, KivList<KivWString>& files, KivList<KivWString>* folders,
@@ -15,8 +18,8 @@ class IODirImplementationNative : public IODirImplementation {
   IODirImplementation* open(const KivWString& path) override;
 
  private:
-  explicit IODirImplementationNative(const KivWString& path) : m_path(path) {}
+  explicit IODirImplementationNative(const std::string& path) : m_path(path) {}
 
-  KivWString m_path;
+  std::string m_path;
   bool m_valid = true;
 };

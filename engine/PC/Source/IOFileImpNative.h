@@ -1,13 +1,14 @@
-// A native file behind an IOFile: a C runtime stream on the UTF-8 path.
-// Every operation on a closed stream answers 0 / false.
+// A native file behind an IOFile: the platform's file on the UTF-8 path.
+// Every operation on a closed file answers 0 / false.
 #pragma once
-#include <cstdio>
+#include <memory>
 
 #include "IOFileImplementation.h"
+#include "PlatformFile.h"
 
 class IOFileImpNative : public IOFileImplementation {
  public:
-  explicit IOFileImpNative(FILE* file) : m_file(file) {}
+  explicit IOFileImpNative(std::unique_ptr<Platform::File> file) : m_file(std::move(file)) {}
   ~IOFileImpNative() override;
 
   void close() override;
@@ -18,10 +19,10 @@ class IOFileImpNative : public IOFileImplementation {
   bool eof() override;
   // 0xFFFFFFFF when the end cannot be reached.
   uint32_t size() override;
-  bool rename(const KivWString& from, const KivWString& to) override;
+  bool rename(const std::string& from, const std::string& to) override;
   bool seekAbsolute(uint64_t position) override;
   uint64_t size64() override;
 
  private:
-  FILE* m_file;
+  std::unique_ptr<Platform::File> m_file;
 };

@@ -43,7 +43,7 @@ void deleteManagers() {
 
 TEST(ShellWiring, NoSingletonInstallsASeamOfItsOwn) {
   createManagers();
-  EXPECT_EQ(text(fileDataRoot()), "");
+  EXPECT_EQ(text(fileDataRoot().path()), "");
   EXPECT_EQ(DataResource::getStopAudioHook(), nullptr);
   EXPECT_EQ(getRegistrationHooks().registerGraphics, nullptr);
   EXPECT_EQ(getRegistrationHooks().unregisterGraphics, nullptr);
@@ -60,7 +60,7 @@ TEST(ShellWiring, NoSingletonInstallsASeamOfItsOwn) {
 TEST(ShellWiring, TheLayersWiringInstallsEverySeam) {
   wireLayers();
   createManagers();
-  EXPECT_EQ(text(fileDataRoot()), "data/");
+  EXPECT_EQ(text(fileDataRoot().path()), "data/");
   EXPECT_EQ(DataResource::getStopAudioHook(), &stopAudioStreamsReading);
   EXPECT_EQ(getRegistrationHooks().registerGraphics, &registerGraphicsClasses);
   EXPECT_EQ(getRegistrationHooks().unregisterGraphics, &unregisterGraphicsClasses);
@@ -77,7 +77,7 @@ TEST(ShellWiring, TheLayersWiringInstallsEverySeam) {
 
 TEST(ShellWiring, EveryHookAnswersNothingWhileItsObjectIsMissing) {
   wireLayers();
-  EXPECT_EQ(text(fileDataRoot()), "");
+  EXPECT_EQ(text(fileDataRoot().path()), "");
   EXPECT_EQ(Kernel::lastTask(), nullptr);
   EXPECT_FALSE(SDLApp::assertionWaitStep());
   // Without a window: the default presenter's surface, nothing shown.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,34 @@ TEST(PlatformFile, OpenRefusesFolders) {
   EXPECT_EQ(Platform::openFile("", "rb"), nullptr);
   uint64_t size = 1;
   EXPECT_FALSE(Platform::fileSize(temp.path().c_str(), size));
+}
+
+TEST(PlatformFile, FilesReadWriteSeekAndAnswerNothingOnceClosed) {
+  TempFolder temp;
+  const std::string path = temp / "f.bin";
+  std::unique_ptr<Platform::File> file = Platform::openFile(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->write("abcdef", 6), 6u);
+  file->close();
+  EXPECT_EQ(file->write("x", 1), 0u);
+  file = Platform::openFile(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  char buffer[8] = {};
+  EXPECT_TRUE(file->seek(-2, Platform::SEEK_FROM_END));
+  EXPECT_EQ(file->tell(), 4);
+  EXPECT_TRUE(file->seek(-3, Platform::SEEK_FROM_CURRENT));
+  EXPECT_EQ(file->read(buffer, 8), 5u);
+  EXPECT_EQ(std::string(buffer), "bcdef");
+  EXPECT_TRUE(file->eof());
+  EXPECT_TRUE(file->seek(0, Platform::SEEK_FROM_START));
+  EXPECT_FALSE(file->eof());
+  EXPECT_FALSE(file->seek(-1, Platform::SEEK_FROM_START));
+  file->close();
+  EXPECT_EQ(file->read(buffer, 8), 0u);
+  EXPECT_FALSE(file->seek(0, Platform::SEEK_FROM_START));
+  EXPECT_EQ(file->tell(), -1);
+  EXPECT_TRUE(file->eof());
+  EXPECT_EQ(Platform::openFile((temp / "missing").c_str(), "rb"), nullptr);
 }
 
 TEST(PlatformFile, CreateFolderTreeCodes) {
