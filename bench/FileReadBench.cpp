@@ -1,8 +1,11 @@
-// Opening and reading files the way resources do: names beginning with the
-// data root, an archive of 1,000 files mounted, archives first and then the
-// native files. Opens and whole-file loads per second (items_per_second), for
-// a file in the archive, a native file beside it, a name found nowhere, and
-// an archived and a native folder opened and listed.
+// Opening and reading files the way resources do, names beginning with the
+// data root: first with loose files only, then with an archive of 1,000 files
+// mounted (archives first, then the native files). Opens and whole-file loads
+// per second (items_per_second) for a file in the archive, a native file
+// beside it and a name found nowhere; an archived and a native folder opened
+// and listed; and an archive lookup with nothing mounted, which is the name's
+// normalisation alone. The loose-file cases run before the mount (the mount
+// stays for the process).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -37,9 +40,9 @@ void removeFolder() {
   fs::remove_all(g_folder, ignored);
 }
 
-// The data root (a fresh temporary folder holding native files and the
-// archive, which is mounted); "" when it could not be made.
-const std::string& setUp() {
+// Makes the data root (a fresh temporary folder holding native files and the
+// archive) and sets it; "" when it could not be made.
+const std::string& makeData() {
   static std::string root;
   static bool done = false;
   if (done) return root;
@@ -58,8 +61,7 @@ const std::string& setUp() {
   std::string error;
   EFS::initArchiveKey();
   if (!EfsPacker::pack(files, EfsPacker::Options(), bytes, error)) return root;
-  const std::string archive = base + "data.efs";
-  FILE* out = fopen(archive.c_str(), "wb");
+  FILE* out = fopen((base + "data.efs").c_str(), "wb");
   if (!out) return root;
   const bool written = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   fclose(out);
@@ -73,13 +75,22 @@ const std::string& setUp() {
   }
   g_dataRoot = new FileRoot(KivWString(base.c_str()));
   setFileRoots({dataRoot, nullptr, nullptr});
-  if (written && EFS::mount(KivWString(archive.c_str()))) root = base;
+  if (written) root = base;
   return root;
 }
 
-bool ready(benchmark::State& state, const std::string& root) {
-  if (root.empty()) state.SkipWithError("could not make the data");
-  return !root.empty();
+// The data root with the archive mounted or not, as asked; "" (and the
+// benchmark skipped) when the data is missing or a loose-file case comes
+// after the mount.
+std::string rootFor(benchmark::State& state, bool archive) {
+  static bool mounted = false;
+  const std::string& root = makeData();
+  if (!root.empty() && archive && !mounted) mounted = EFS::mount(KivWString((root + "data.efs").c_str()));
+  if (root.empty() || archive != mounted) {
+    state.SkipWithError(root.empty() || archive ? "could not make the data" : "runs only before the mount");
+    return std::string();
+  }
+  return root;
 }
 
 std::vector<KivWString> namesOf(const std::string& root, const char* stem, const char* extension, int count) {
@@ -89,9 +100,10 @@ std::vector<KivWString> namesOf(const std::string& root, const char* stem, const
   return names;
 }
 
-void opens(benchmark::State& state, const char* stem, const char* extension, int count, bool expectFound) {
-  const std::string& root = setUp();
-  if (!ready(state, root)) return;
+void opens(benchmark::State& state, bool archive, const char* stem, const char* extension, int count,
+           bool expectFound) {
+  const std::string root = rootFor(state, archive);
+  if (root.empty()) return;
   const std::vector<KivWString> names = namesOf(root, stem, extension, count);
   size_t at = 0;
   int64_t found = 0;
@@ -103,13 +115,14 @@ void opens(benchmark::State& state, const char* stem, const char* extension, int
       file.close();
     }
   }
-  if (found != (expectFound ? int64_t(state.iterations()) : 0)) state.SkipWithError("a file was found wrongly");
+  if (found != (expectFound ? int64_t(state.iterations()) : 0))
+    state.SkipWithError("a file was found wrongly");
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-void loads(benchmark::State& state, const char* stem, const char* extension, int count) {
-  const std::string& root = setUp();
-  if (!ready(state, root)) return;
+void loads(benchmark::State& state, bool archive, const char* stem, const char* extension, int count) {
+  const std::string root = rootFor(state, archive);
+  if (root.empty()) return;
   const std::vector<KivWString> names = namesOf(root, stem, extension, count);
   size_t at = 0;
   int64_t found = 0;
@@ -123,31 +136,61 @@ void loads(benchmark::State& state, const char* stem, const char* extension, int
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-void folders(benchmark::State& state, const char* folder, size_t expected) {
-  const std::string& root = setUp();
-  if (!ready(state, root)) return;
+void folders(benchmark::State& state, bool archive, const char* folder, size_t expected) {
+  const std::string root = rootFor(state, archive);
+  if (root.empty()) return;
   const KivWString path((root + folder).c_str());
   bool right = true;
   for (auto _ : state) {
     IODir dir;
     dir.open(path);
     KivList<KivWString> entries;
-    right = dir.list(entries, IODIR_LIST_FILES | IODIR_LIST_FOLDERS, false) && entries.count() == expected && right;
+    right = dir.list(entries, IODIR_LIST_FILES | IODIR_LIST_FOLDERS, false) && entries.count() == expected &&
+            right;
   }
   if (!right) state.SkipWithError("a listing was wrong");
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-void BM_OpenArchived(benchmark::State& state) { opens(state, "Gfx/File", ".png", kArchived, true); }
-void BM_OpenNative(benchmark::State& state) { opens(state, "Native/Note", ".txt", kNative, true); }
-void BM_OpenMissing(benchmark::State& state) { opens(state, "Sfx/None", ".ogg", kArchived, false); }
-void BM_LoadArchived(benchmark::State& state) { loads(state, "Gfx/File", ".png", kArchived); }
-void BM_LoadNative(benchmark::State& state) { loads(state, "Native/Note", ".txt", kNative); }
-void BM_ListArchivedFolder(benchmark::State& state) { folders(state, "Gfx", kArchived); }
-void BM_ListNativeFolder(benchmark::State& state) { folders(state, "Native", kNative); }
+void keys(benchmark::State& state) {
+  const std::string root = rootFor(state, false);
+  if (root.empty()) return;
+  std::vector<std::string> names;
+  for (int i = 0; i < 1024; ++i)
+    names.push_back(root + "Gfx/File" + std::to_string((i * 7919) % kArchived) + ".png");
+  size_t at = 0;
+  int64_t found = 0;
+  for (auto _ : state) {
+    MountedEFS* mount = nullptr;
+    found += EFS::lookup(names[at++ & 1023].c_str(), mount, nullptr) >= 0;
+  }
+  if (found != 0) state.SkipWithError("a name was found with nothing mounted");
+  state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+void BM_LookupUnmounted(benchmark::State& state) { keys(state); }
+void BM_OpenLoose(benchmark::State& state) { opens(state, false, "Native/Note", ".txt", kNative, true); }
+void BM_OpenLooseMissing(benchmark::State& state) {
+  opens(state, false, "Sfx/None", ".ogg", kArchived, false);
+}
+void BM_LoadLoose(benchmark::State& state) { loads(state, false, "Native/Note", ".txt", kNative); }
+void BM_ListLooseFolder(benchmark::State& state) { folders(state, false, "Native", kNative); }
+void BM_OpenArchived(benchmark::State& state) { opens(state, true, "Gfx/File", ".png", kArchived, true); }
+void BM_OpenNative(benchmark::State& state) { opens(state, true, "Native/Note", ".txt", kNative, true); }
+void BM_OpenMissing(benchmark::State& state) { opens(state, true, "Sfx/None", ".ogg", kArchived, false); }
+void BM_LoadArchived(benchmark::State& state) { loads(state, true, "Gfx/File", ".png", kArchived); }
+void BM_LoadNative(benchmark::State& state) { loads(state, true, "Native/Note", ".txt", kNative); }
+void BM_ListArchivedFolder(benchmark::State& state) { folders(state, true, "Gfx", kArchived); }
+void BM_ListNativeFolder(benchmark::State& state) { folders(state, true, "Native", kNative); }
 
 }  // namespace
 
+// Registration order is run order: the loose-file cases first.
+BENCHMARK(BM_LookupUnmounted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenLoose)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenLooseMissing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadLoose)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListLooseFolder)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenArchived)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenNative)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenMissing)->Unit(benchmark::kMicrosecond);
