@@ -57,10 +57,9 @@ class IOFile {
   static bool isShaderSourcePath(const KivWString& path);
   static bool isShaderSourcePath(const std::string& utf8);
 
-  // Opens an already resolved name; as open() otherwise.
-  bool open(const ResolvedPath& path, uint8_t mode);
-
  private:
+  // open() of a name already resolved for the mode.
+  bool open(const ResolvedPath& path, uint8_t mode);
   bool checkUsable() const;
 
   IOFileImplementation* m_pIO = nullptr;
