@@ -16,7 +16,9 @@ namespace Platform {
 
 File::~File() { close(); }
 
-size_t File::read(void* buffer, size_t size) { return m_stream && size ? fread(buffer, 1, size, m_stream) : 0; }
+size_t File::read(void* buffer, size_t size) {
+  return m_stream && size ? fread(buffer, 1, size, m_stream) : 0;
+}
 
 size_t File::write(const void* buffer, size_t size) {
   return m_stream && size ? fwrite(buffer, 1, size, m_stream) : 0;

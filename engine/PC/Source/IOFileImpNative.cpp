@@ -42,7 +42,8 @@ uint64_t IOFileImpNative::size64() {
 }
 
 bool IOFileImpNative::seekAbsolute(uint64_t position) {
-  return m_file && position <= uint64_t(INT64_MAX) && m_file->seek(int64_t(position), Platform::SEEK_FROM_START);
+  return m_file && position <= uint64_t(INT64_MAX) &&
+         m_file->seek(int64_t(position), Platform::SEEK_FROM_START);
 }
 
 bool IOFileImpNative::rename(const std::string& from, const std::string& to) {
