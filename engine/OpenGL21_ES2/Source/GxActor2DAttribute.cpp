@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "GraphicsManager.h"
+#include "GxAnim2DAttribute.h"
 #include "GxTexture.h"
 
 GxActor2DAttribute::GxActor2DAttribute() = default;
@@ -122,8 +123,14 @@ uint32_t GxActor2DAttribute::getPackedColour() const {
 }
 
 void GxActor2DAttribute::setAnimation(const GxActorAnimation* animation) {
+  // Copy before deleting: the animation handed in may be our own.
+  GxActorAnimation* copy = animation ? animation->clone() : nullptr;
   delete m_pAnimation;
-  m_pAnimation = animation ? animation->clone() : nullptr;
+  m_pAnimation = copy;
+}
+
+GxAnim2DAttribute* GxActor2DAttribute::getKeyFrameAnimation() const {
+  return dynamic_cast<GxAnim2DAttribute*>(m_pAnimation);
 }
 
 namespace {

@@ -10,31 +10,14 @@
 #include <cstdint>
 
 #include "GxActor.h"
+#include "GxActorAnimation.h"
 #include "GxColour.h"
 #include "KivWString.h"
 #include "Matrix2D.h"
 #include "Vector2.h"
 
+class GxAnim2DAttribute;
 class GxColourBuffer;
-
-// What an actor needs of its attached key-frame animation; the key-frame
-// animation class implements it.
-class GxActorAnimation {
- public:
-  virtual ~GxActorAnimation() = default;
-  // The actor's private copy.
-  virtual GxActorAnimation* clone() const = 0;
-  virtual void update(float seconds) = 0;
-  virtual bool isPastEnd() const = 0;
-  virtual bool isPaused() const = 0;
-  virtual GxColour getColour() const = 0;
-  // 255 takes a channel from the animation, 0 keeps the actor's.
-  virtual GxColour getColourMask() const = 0;
-  virtual Vector2 getTranslation() const = 0;
-  virtual float getRotation() const = 0;
-  virtual Vector2 getScale() const = 0;
-  virtual Vector2 getSkew() const = 0;
-};
 
 class GxActor2DAttribute : public GxActor {
  public:
@@ -82,9 +65,12 @@ class GxActor2DAttribute : public GxActor {
 
   void setColor(const uint8_t rgba[4]);
   void setAlpha(uint8_t alpha);
-  // Null only clears; otherwise the actor keeps its own copy.
+  // Null only clears; otherwise the actor keeps its own copy (for a
+  // GxAnim2DAttribute one made by GxAnim2DAttribute::copyFrom).
   void setAnimation(const GxActorAnimation* animation);
   GxActorAnimation* getAnimation() const { return m_pAnimation; }
+  // The attached animation when it is a key-frame animation, else null.
+  GxAnim2DAttribute* getKeyFrameAnimation() const;
   void setAnimName(const KivWString& name) { m_animName = name; }
   KivWString getAnimName() const { return m_animName; }
   void setShaderName(const KivWString& name) { m_shaderName = name; }
