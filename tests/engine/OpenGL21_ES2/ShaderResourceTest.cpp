@@ -3,10 +3,8 @@
 #include "ShaderResource.h"
 
 #include <cstring>
-#include <filesystem>
 
-#include "EFS.h"
-#include "EfsPacker.h"
+#include "DemoArchive.h"
 #include "FactoryManager.h"
 #include "FakeClock.h"
 #include "GfxTestSupport.h"
@@ -140,14 +138,8 @@ TEST_F(ShaderResourceTest, LoadingRendersFramesThroughTheHook) {
 TEST_F(ShaderResourceTest, TheDefaultShadersLoadFromThePackedDemoArchive) {
   // As the game starts: demo/ packed into default.efs, a data root without
   // loose files, the archive mounted.
-  const std::string root = ::testing::TempDir() + "shader-archive/";
-  std::filesystem::create_directories(root);
   std::string error;
-  ASSERT_TRUE(EfsPacker::packFolder(std::string(KIV_SOURCE_ROOT) + "/demo", root + "default.efs", {}, error))
-      << error;
-  EFS::initArchiveKey();
-  ASSERT_TRUE(EFS::mount(KivWString(root.c_str()) + "default.efs"));
-  ResourceManager::getInstance()->setDataPath(root.c_str());
+  ASSERT_NE(mountPackedDemoArchive("shader-archive", error), "") << error;
   GraphicsManager::getInstance()->loadDefaultShaders();
   ASSERT_NE(ShaderResource::findShader("Default"), nullptr);
   EXPECT_NE(ShaderResource::findShader("Default")->getProgram(), 0u);
