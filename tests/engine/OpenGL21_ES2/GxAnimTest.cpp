@@ -120,10 +120,16 @@ TEST(GxAnim, ClockTable) {
     } else {
       EXPECT_NEAR(a.getFramePosition(), c.frame, 1e-4);
     }
-    if (c.shownFrame != kNone) EXPECT_NEAR(a.getFrame(), c.shownFrame, 1e-4);
-    if (c.repeatCount != kNone) EXPECT_FLOAT_EQ(a.getRepeatCount(), c.repeatCount);
+    if (c.shownFrame != kNone) {
+      EXPECT_NEAR(a.getFrame(), c.shownFrame, 1e-4);
+    }
+    if (c.repeatCount != kNone) {
+      EXPECT_FLOAT_EQ(a.getRepeatCount(), c.repeatCount);
+    }
     EXPECT_EQ(a.isPastEnd(), c.pastEnd);
-    if (c.duration != kNone) EXPECT_NEAR(a.getDuration(), c.duration, 1e-6);
+    if (c.duration != kNone) {
+      EXPECT_NEAR(a.getDuration(), c.duration, 1e-6);
+    }
     EXPECT_NEAR(a.getDelay(), c.delayLeft, 1e-6);
   }
 }
