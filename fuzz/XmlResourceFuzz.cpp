@@ -5,22 +5,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "DataWiring.h"
 #include "Memory.h"
 #include "ResourceManager.h"
-#include "ResourceRegistration.h"
 #include "XmlResource.h"
+#include "support/XmlFuzzSetup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = [] {
-    wireData();
-    registerDataResources();
-    registerXmlAndJsonResources();
-    XmlResource::setRootTag(KivWString("KIV"));
-    XmlResource::setAltRootTag(KivWString("QNV"));
-    return true;
-  }();
-  (void)ready;
+  setUpXmlResourcesOnce();
   if (size == 0 || size > (1u << 20)) return 0;
   const bool enciphered = data[0] & 1;
   const KivWString id(enciphered ? "Ui/fuzz.exml" : "Ui/fuzz.xml");

@@ -15,6 +15,10 @@ constexpr float kDegreesPerRadian = 57.29578f;
 // Whole turns wrapAngle takes one by one before the rest are taken at once.
 constexpr int kSteppedTurns = 4;
 
+// The channel helpers run 16 times per actor and frame: inlined, the
+// neighbour checks fold into one branch per key-frame pair.
+#define KIV_CHANNEL_INLINE inline __attribute__((always_inline))
+
 struct HermiteBasis {
   explicit HermiteBasis(float t) {
     const float t2 = t * t, t3 = t2 * t;
@@ -27,7 +31,7 @@ struct HermiteBasis {
 };
 
 // One float channel; before and after are the neighbours' values or null.
-float interpolate(float a, float b, float ca, float cb, const float* before, const float* after, float t,
+KIV_CHANNEL_INLINE float interpolate(float a, float b, float ca, float cb, const float* before, const float* after, float t,
                   const HermiteBasis& h) {
   if (ca == 0.0f && cb == 0.0f) return a + (b - a) * t;
   const float m0 = before ? b - *before : 2.0f * (b - a);
@@ -35,16 +39,16 @@ float interpolate(float a, float b, float ca, float cb, const float* before, con
   return h.h00 * a + h.h01 * b + h.h10 * (ca * m0) + h.h11 * (cb * m1);
 }
 
-float blendCoefficient(float ca, float cb, float t) { return ca == 0.0f && cb == 0.0f ? 0.0f : ca + (cb - ca) * t; }
+KIV_CHANNEL_INLINE float blendCoefficient(float ca, float cb, float t) { return ca == 0.0f && cb == 0.0f ? 0.0f : ca + (cb - ca) * t; }
 
-void interpolatePair(Vector2& out, const Vector2& a, const Vector2& b, float ca, float cb, const Vector2* before,
+KIV_CHANNEL_INLINE void interpolatePair(Vector2& out, const Vector2& a, const Vector2& b, float ca, float cb, const Vector2* before,
                      const Vector2* after, float t, const HermiteBasis& h) {
   out.x = interpolate(a.x, b.x, ca, cb, before ? &before->x : nullptr, after ? &after->x : nullptr, t, h);
   out.y = interpolate(a.y, b.y, ca, cb, before ? &before->y : nullptr, after ? &after->y : nullptr, t, h);
 }
 
 // Four colour bytes; before and after are the neighbours' bytes or null.
-void interpolateBytes(uint8_t out[4], const uint8_t a[4], const uint8_t b[4], float ca, float cb,
+KIV_CHANNEL_INLINE void interpolateBytes(uint8_t out[4], const uint8_t a[4], const uint8_t b[4], float ca, float cb,
                       const uint8_t* before, const uint8_t* after, float t, const HermiteBasis& h) {
   for (int i = 0; i < 4; ++i) {
     const int x = a[i], y = b[i];
@@ -132,10 +136,11 @@ void GxAnim2DAttribute::update(float dt) {
   // Forwards: prev is the last key at or below s, next the first above it.
   // Reversed the same from the last key down, with the comparisons mirrored.
   const int count = static_cast<int>(m_keyFrames.count());
+  const KeyFrameData* keys = m_keyFrames.data();
   int prev = -1, next = -1;
   if (!isReversed()) {
     for (int i = 0; i < count; ++i) {
-      if (static_cast<float>(m_keyFrames[i].key) <= s) {
+      if (static_cast<float>(keys[i].key) <= s) {
         prev = i;
       } else {
         next = i;
@@ -144,7 +149,7 @@ void GxAnim2DAttribute::update(float dt) {
     }
   } else {
     for (int i = count - 1; i >= 0; --i) {
-      if (static_cast<float>(m_keyFrames[i].key) >= s) {
+      if (static_cast<float>(keys[i].key) >= s) {
         prev = i;
       } else {
         next = i;
@@ -153,21 +158,21 @@ void GxAnim2DAttribute::update(float dt) {
     }
   }
   if (prev < 0) {
-    if (next >= 0) m_current = m_keyFrames[next];
+    if (next >= 0) m_current = keys[next];
     return;
   }
   if (next < 0) {
-    m_current = m_keyFrames[prev];
+    m_current = keys[prev];
     return;
   }
-  const KeyFrameData& a = m_keyFrames[prev];
-  const KeyFrameData& b = m_keyFrames[next];
+  const KeyFrameData& a = keys[prev];
+  const KeyFrameData& b = keys[next];
   const float span = static_cast<float>(static_cast<int64_t>(b.key) - static_cast<int64_t>(a.key));
   const float t = std::fabs(s - static_cast<float>(a.key)) / std::fabs(span);
   // Tangent neighbours; across the ends of the list only while repeats remain.
   const bool repeats = getRepeat() > getRepeatCount();
-  const KeyFrameData* before = prev >= 1 ? &m_keyFrames[prev - 1] : (repeats ? &m_keyFrames[count - 2] : nullptr);
-  const KeyFrameData* after = next < count - 1 ? &m_keyFrames[next + 1] : (repeats ? &m_keyFrames[1] : nullptr);
+  const KeyFrameData* before = prev >= 1 ? &keys[prev - 1] : (repeats ? &keys[count - 2] : nullptr);
+  const KeyFrameData* after = next < count - 1 ? &keys[next + 1] : (repeats ? &keys[1] : nullptr);
   applyKeyFrames(m_current, a, b, t, before, after);
 }
 
