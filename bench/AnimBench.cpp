@@ -164,7 +164,8 @@ bool samePose(const GxAnim2DAttribute& e, const PlainAnim& p) {
   const float v[7] = {c.translate.x, c.translate.y, c.rotate, c.scale.x, c.scale.y, c.skew.x, c.skew.y};
   for (int i = 0; i < 7; ++i)
     if (v[i] != p.pose[i]) return false;
-  const float k[6] = {c.translatecoeff, c.rotatecoeff, c.scalecoeff, c.skewcoeff, c.colorcoeff, c.colormaskcoeff};
+  const float k[6] = {c.translatecoeff, c.rotatecoeff, c.scalecoeff,
+                      c.skewcoeff,      c.colorcoeff,  c.colormaskcoeff};
   for (int i = 0; i < 6; ++i)
     if (k[i] != p.coeff[i]) return false;
   for (int i = 0; i < 4; ++i)

@@ -33,11 +33,20 @@ class XmlTextSerializer : public Serializer {
     m_text += std::string(" ") + name + "=\"";
     for (const char* p = value; *p; ++p) {
       switch (*p) {
-        case '&': m_text += "&amp;"; break;
-        case '<': m_text += "&lt;"; break;
-        case '>': m_text += "&gt;"; break;
-        case '"': m_text += "&quot;"; break;
-        default: m_text += *p;
+        case '&':
+          m_text += "&amp;";
+          break;
+        case '<':
+          m_text += "&lt;";
+          break;
+        case '>':
+          m_text += "&gt;";
+          break;
+        case '"':
+          m_text += "&quot;";
+          break;
+        default:
+          m_text += *p;
       }
     }
     m_text += "\"";

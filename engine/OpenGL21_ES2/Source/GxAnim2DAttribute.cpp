@@ -31,25 +31,29 @@ struct HermiteBasis {
 };
 
 // One float channel; before and after are the neighbours' values or null.
-KIV_CHANNEL_INLINE float interpolate(float a, float b, float ca, float cb, const float* before, const float* after, float t,
-                  const HermiteBasis& h) {
+KIV_CHANNEL_INLINE float interpolate(float a, float b, float ca, float cb, const float* before,
+                                     const float* after, float t, const HermiteBasis& h) {
   if (ca == 0.0f && cb == 0.0f) return a + (b - a) * t;
   const float m0 = before ? b - *before : 2.0f * (b - a);
   const float m1 = after ? *after - a : 2.0f * (b - a);
   return h.h00 * a + h.h01 * b + h.h10 * (ca * m0) + h.h11 * (cb * m1);
 }
 
-KIV_CHANNEL_INLINE float blendCoefficient(float ca, float cb, float t) { return ca == 0.0f && cb == 0.0f ? 0.0f : ca + (cb - ca) * t; }
+KIV_CHANNEL_INLINE float blendCoefficient(float ca, float cb, float t) {
+  return ca == 0.0f && cb == 0.0f ? 0.0f : ca + (cb - ca) * t;
+}
 
-KIV_CHANNEL_INLINE void interpolatePair(Vector2& out, const Vector2& a, const Vector2& b, float ca, float cb, const Vector2* before,
-                     const Vector2* after, float t, const HermiteBasis& h) {
+KIV_CHANNEL_INLINE void interpolatePair(Vector2& out, const Vector2& a, const Vector2& b, float ca, float cb,
+                                        const Vector2* before, const Vector2* after, float t,
+                                        const HermiteBasis& h) {
   out.x = interpolate(a.x, b.x, ca, cb, before ? &before->x : nullptr, after ? &after->x : nullptr, t, h);
   out.y = interpolate(a.y, b.y, ca, cb, before ? &before->y : nullptr, after ? &after->y : nullptr, t, h);
 }
 
 // Four colour bytes; before and after are the neighbours' bytes or null.
-KIV_CHANNEL_INLINE void interpolateBytes(uint8_t out[4], const uint8_t a[4], const uint8_t b[4], float ca, float cb,
-                      const uint8_t* before, const uint8_t* after, float t, const HermiteBasis& h) {
+KIV_CHANNEL_INLINE void interpolateBytes(uint8_t out[4], const uint8_t a[4], const uint8_t b[4], float ca,
+                                         float cb, const uint8_t* before, const uint8_t* after, float t,
+                                         const HermiteBasis& h) {
   for (int i = 0; i < 4; ++i) {
     const int x = a[i], y = b[i];
     if (ca == 0.0f && cb == 0.0f) {
@@ -191,8 +195,8 @@ float GxAnim2DAttribute::wrapAngle(float d) {
   return d;
 }
 
-void GxAnim2DAttribute::applyKeyFrames(KeyFrameData& out, const KeyFrameData& a, const KeyFrameData& b, float t,
-                                       const KeyFrameData* before, const KeyFrameData* after) {
+void GxAnim2DAttribute::applyKeyFrames(KeyFrameData& out, const KeyFrameData& a, const KeyFrameData& b,
+                                       float t, const KeyFrameData* before, const KeyFrameData* after) {
   const HermiteBasis h(t);
   interpolatePair(out.translate, a.translate, b.translate, a.translatecoeff, b.translatecoeff,
                   before ? &before->translate : nullptr, after ? &after->translate : nullptr, t, h);

@@ -10,11 +10,11 @@
 class GxAnimEvent {
  public:
   // Type flag bits the XML reader sets from the "type" text.
-  static constexpr uint8_t kTypeOther = 1;           // any other word, or no type
-  static constexpr uint8_t kTypeSound = 2;           // "sound"
-  static constexpr uint8_t kTypeWiimoteSound = 4;    // "wiimote_sound"
-  static constexpr uint8_t kTypeWiimoteRumble = 8;   // "wiimote_rumble"
-  static constexpr uint8_t kTypeSpecialSound = 16;   // "special_sound", or a "sound" of the random sets
+  static constexpr uint8_t kTypeOther = 1;          // any other word, or no type
+  static constexpr uint8_t kTypeSound = 2;          // "sound"
+  static constexpr uint8_t kTypeWiimoteSound = 4;   // "wiimote_sound"
+  static constexpr uint8_t kTypeWiimoteRumble = 8;  // "wiimote_rumble"
+  static constexpr uint8_t kTypeSpecialSound = 16;  // "special_sound", or a "sound" of the random sets
 
   // Empty id and type name, type kTypeOther, no frames or params.
   GxAnimEvent() = default;

@@ -9,7 +9,7 @@
 #include "Vector2.h"
 
 struct KeyFrameData {
-  int32_t key = -1;  // frame number; read from XML as 0 to 65535
+  int32_t key = -1;               // frame number; read from XML as 0 to 65535
   Vector2 translate{0.0f, 0.0f};  // virtual screen units
   float translatecoeff = 0.0f;
   float rotate = 0.0f;  // radians (XML gives degrees)

@@ -114,8 +114,13 @@ TEST(GxAnim2DAttribute, RotationTurnsTheShortWay) {
 TEST(GxAnim2DAttribute, WrapAngleTable) {
   const float pi = 3.1415927f;
   const std::pair<float, float> cases[] = {
-      {0, 0}, {pi, -pi}, {-pi, -pi}, {3 * pi, 3 * pi - 2 * pi},  // just below pi after one turn
-      {1.0f, 1.0f},     {7.0f, 7.0f - 2 * pi}, {-7.0f, -7.0f + 2 * pi},
+      {0, 0},
+      {pi, -pi},
+      {-pi, -pi},
+      {3 * pi, 3 * pi - 2 * pi},  // just below pi after one turn
+      {1.0f, 1.0f},
+      {7.0f, 7.0f - 2 * pi},
+      {-7.0f, -7.0f + 2 * pi},
   };
   for (const auto& [in, out] : cases) EXPECT_NEAR(GxAnim2DAttribute::wrapAngle(in), out, 1e-5) << in;
   // Far out, whole turns are taken at once and the result is in range.
@@ -232,7 +237,8 @@ TEST(GxAnim2DAttribute, TheActorMergesColourThroughTheMask) {
   k0.key = 0;
   k1.key = 30;
   const uint8_t from[4] = {255, 0, 0, 255}, to[4] = {0, 0, 255, 255}, mask[4] = {255, 255, 255, 0};
-  for (int i = 0; i < 4; ++i) k0.color[i] = from[i], k1.color[i] = to[i], k0.colorMask[i] = k1.colorMask[i] = mask[i];
+  for (int i = 0; i < 4; ++i)
+    k0.color[i] = from[i], k1.color[i] = to[i], k0.colorMask[i] = k1.colorMask[i] = mask[i];
   k0.translate = Vector2(10, 20);
   k1.translate = Vector2(10, 20);
   tint.addKeyFrame(k0);
@@ -268,7 +274,8 @@ TEST(GxAnim2DAttribute, SerializeWritesTheAnimationElement) {
   a.serialize(w);
   EXPECT_EQ(w.xml(),
             "<Animation> id=\"A\" repeat=\"2\" minFrame=\"0.00\" maxFrame=\"30.00\" updateRate=\"1.00\" "
-            "paused=\"false\" reversed=\"false\" discrete=\"true\"<KeyFrames> key=\"65535\" translate=\"1.50,-2.00\" "
+            "paused=\"false\" reversed=\"false\" discrete=\"true\"<KeyFrames> key=\"65535\" "
+            "translate=\"1.50,-2.00\" "
             "translatecoeff=\"0.0000\" rotate=\"90.00\" rotatecoeff=\"0.0000\" scale=\"1.00,1.00\" "
             "scalecoeff=\"0.2500\" skew=\"0.00,0.00\" skewcoeff=\"0.0000\" color=\"255,255,255,7\" "
             "colorcoeff=\"0.0000\" colorMask=\"0,255,255,255\" colormaskcoeff=\"0.0000\"</></>");

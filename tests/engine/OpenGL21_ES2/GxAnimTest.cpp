@@ -56,8 +56,8 @@ struct ClockCase {
   bool paused, reversed, discrete;
   bool restart;  // restart() after the settings
   std::vector<float> steps;
-  float frame;        // expected position (kNone: only "inside the range")
-  float shownFrame;   // expected getFrame() (kNone: not checked)
+  float frame;       // expected position (kNone: only "inside the range")
+  float shownFrame;  // expected getFrame() (kNone: not checked)
   float repeatCount;
   bool pastEnd;
   float duration;
@@ -68,6 +68,9 @@ struct ClockCase {
 
 TEST(GxAnim, ClockTable) {
   const float inf = GxAnim::kForever;
+  // name, frames, repeat, delay, min, max, paused, reversed, discrete, restart, steps,
+  //   frame, shown, repeatCount, pastEnd, duration, delay left
+  // clang-format off
   const std::vector<ClockCase> cases = {
       {"plays once and stops on the last frame", 10, 0, 0, kNone, kNone, false, false, false, false,
        {0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, 9, 9, 0, false, 0.3f, 0},
@@ -101,6 +104,7 @@ TEST(GxAnim, ClockTable) {
       {"many repeats run out and stop on L", 10, 1000, 0, kNone, kNone, false, false, false, false, {1e6f}, 9,
        9, 1000, false, 0.3f, 0},
   };
+  // clang-format on
   for (const ClockCase& c : cases) {
     SCOPED_TRACE(c.name);
     FrameAnim a(c.frames);
@@ -142,8 +146,8 @@ TEST(GxAnim, PastTheEndOnlyOnceTheRepeatsAreUsedUp) {
     bool pastEnd;
   } cases[] = {
       {9.0f, 0, false, false},  // standing on L
-      {9.5f, 0, false, true},   {9.5f, 1, false, false}, {0.0f, 0, true, false},
-      {-0.5f, 0, true, true},   {9.5f, 0, true, false},  // beyond L does not count when reversed
+      {9.5f, 0, false, true},  {9.5f, 1, false, false}, {0.0f, 0, true, false},
+      {-0.5f, 0, true, true},  {9.5f, 0, true, false},  // beyond L does not count when reversed
   };
   for (const Case& c : cases) {
     FrameAnim a(10);
@@ -155,7 +159,8 @@ TEST(GxAnim, PastTheEndOnlyOnceTheRepeatsAreUsedUp) {
 }
 
 TEST(GxAnim, DiscreteShowsTheRoundedFrameAndKeepsTheFraction) {
-  const std::pair<float, float> cases[] = {{2.5f, 3}, {2.49f, 2}, {0.0f, 0}, {-0.7f, 0}, {9.5f, 10}, {1e30f, 2147483647.0f}};
+  const std::pair<float, float> cases[] = {{2.5f, 3},  {2.49f, 2}, {0.0f, 0},
+                                           {-0.7f, 0}, {9.5f, 10}, {1e30f, 2147483647.0f}};
   for (const auto& [frame, shown] : cases) {
     GxAnim2DAttribute a;
     a.setDiscrete(true);
@@ -205,16 +210,19 @@ TEST(GxAnim, CrossedFramesTable) {
     bool reversed;
     float repeat;
     float from;
-    float rate;  // frames per 0.1 s step / 3
+    float rate;  // update rate: 1 moves 3 frames in the 0.1 s step
     std::vector<float> crossed, notCrossed;
   };
+  const float kInf = GxAnim::kForever, kTwoFramesPerStep = 2.0f / 3.0f;
+  // clang-format off
   const std::vector<Step> steps = {
       // 8.5 + 2 = 10.5 wraps to 1.5 in the range 0..9.
-      {"a wrap from 8.5 to 1.5", false, GxAnim::kForever, 8.5f, 2.0f / 3.0f, {9, 1, 0, 1.5f, 8.6f}, {5, 8.5f, 1.6f}},
+      {"a wrap from 8.5 to 1.5", false, kInf, 8.5f, kTwoFramesPerStep, {9, 1, 0, 1.5f, 8.6f}, {5, 8.5f, 1.6f}},
       {"a plain step from 3 to 6", false, 0, 3, 1, {4, 6, 3.5f}, {3, 6.5f, 0}},
       {"a reversed step from 6 to 3", true, 0, 6, 1, {6, 4}, {3, 7}},
       {"standing still on the last frame", false, 0, 9, 1, {9}, {8, 8.9f, 0}},
   };
+  // clang-format on
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     FrameAnim a(10);
@@ -256,7 +264,8 @@ TEST(GxAnim, TriggeredEventsAreListedOncePerEventAndSelectedByMask) {
   };
   KivList<GxAnim::TriggeredEvent> all;
   EXPECT_TRUE(a.collectTriggeredEvents(all, 0xFF));
-  EXPECT_EQ(ids(all), (std::vector<std::string>{"a", "b"}));  // key order; "b" once though both frames crossed
+  // Key order; "b" once though both its frames were crossed.
+  EXPECT_EQ(ids(all), (std::vector<std::string>{"a", "b"}));
   KivList<GxAnim::TriggeredEvent> plain;
   EXPECT_TRUE(a.collectTriggeredEvents(plain, GxAnimEvent::kTypeOther));
   EXPECT_EQ(ids(plain), (std::vector<std::string>{"b"}));
