@@ -2,7 +2,6 @@
 
 #include <tinyxml.h>
 
-#include "ClassHash.h"
 #include "GxAnim2DAttribute.h"
 #include "KeyFrameData.h"
 #include "KivLog.h"
@@ -57,8 +56,6 @@ bool readKeyFrame(const TiXmlElement* e, KeyFrameData& k) {
 }  // namespace
 
 GxAnim2DAttributeLib::~GxAnim2DAttributeLib() { clear(); }
-
-uint32_t GxAnim2DAttributeLib::getClassID() const { return classNameHash("GxAnim2DAttributeLib"); }
 
 void GxAnim2DAttributeLib::load(TiXmlElement* element) {
   if (!element) return;

@@ -15,6 +15,7 @@
 #pragma once
 #include <cstdint>
 
+#include "ClassHash.h"
 #include "KivMap.h"
 #include "KivObject.h"
 #include "KivWString.h"
@@ -32,7 +33,7 @@ class GxAnim2DAttributeLib : public KivObject {
   GxAnim2DAttributeLib(const GxAnim2DAttributeLib&) = delete;
   GxAnim2DAttributeLib& operator=(const GxAnim2DAttributeLib&) = delete;
 
-  uint32_t getClassID() const override;
+  KIV_CLASS_ID(GxAnim2DAttributeLib)
   // When w is writing and the library is not empty: a "GxAnim2DAttribute"
   // element holding each animation in id order. An empty library writes
   // nothing.

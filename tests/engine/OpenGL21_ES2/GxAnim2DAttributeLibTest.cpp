@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DataWiring.h"
 #include "DemoArchive.h"
 #include "GxAnim2DAttribute.h"
 #include "LogCapture.h"
@@ -142,6 +143,7 @@ TEST(GxAnim2DAttributeLib, AnEmptyLibraryWritesNothing) {
 }
 
 TEST(GxAnim2DAttributeLib, TheDemoAnimationsLoadFromThePackedArchive) {
+  wireData();
   std::string error;
   ASSERT_NE(mountPackedDemoArchive("anim-archive", error), "") << error;
   ResourceManager* manager = ResourceManager::getInstance();
