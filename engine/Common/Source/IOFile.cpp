@@ -4,6 +4,7 @@
 #include "IOFileImplementation.h"
 #include "KivAssert.h"
 #include "Memory.h"
+#include "PlatformReplaceFile.h"
 #include "ResolvedPath.h"
 
 IOFile::~IOFile() { release(); }
@@ -79,6 +80,16 @@ void IOFile::renameFile(const KivWString& from, const KivWString& to) {
   // Both names resolve as the open did, so a relative name renames the file
   // that was found under the data root.
   file.m_pIO->rename(source.native, ResolvedPath::of(to, ResolvedPath::READ).native);
+}
+
+bool IOFile::replaceNativeFile(const KivWString& path, const void* data, uint32_t size, std::string& reason) {
+  SetHeap heap(Memory::HEAP_GENERAL);
+  const ResolvedPath resolved = ResolvedPath::of(path, ResolvedPath::AS_GIVEN);
+  if (resolved.native.empty()) {
+    reason = "out of memory";
+    return false;
+  }
+  return Platform::replaceFile(resolved.native.c_str(), data, size, reason);
 }
 
 bool IOFile::isShaderSourcePath(const KivWString& path) {

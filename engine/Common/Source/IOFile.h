@@ -53,6 +53,12 @@ class IOFile {
   // archived or missing file is left alone. Reports nothing: callers look for
   // the new name.
   static void renameFile(const KivWString& from, const KivWString& to);
+  // Replaces a native file whole (path as a write opens it): a temporary file
+  // beside it, synced, then renamed over it; see Platform::replaceFile. False
+  // with the failed step in `reason` when the content could not be put in
+  // place; the old file is then untouched unless the failure came after the
+  // rename.
+  static bool replaceNativeFile(const KivWString& path, const void* data, uint32_t size, std::string& reason);
   // True when the path contains ".vert" or ".frag" (case-sensitive).
   static bool isShaderSourcePath(const KivWString& path);
   static bool isShaderSourcePath(const std::string& utf8);

@@ -38,7 +38,17 @@ void appendQuoted(Units& out, const KivWString* text) {
         case u'"': out += u"\\\""; break;
         case u'\\': out += u"\\\\"; break;
         case u'/': out += u"\\/"; break;
-        default: out.push_back(u);
+        default:
+          if (u < 0x20) {
+            // A raw control character is no valid JSON, and a raw 0 would
+            // cut the text short when it is read back.
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += u"\\u00";
+            out.push_back(static_cast<char16_t>(kHex[u >> 4]));
+            out.push_back(static_cast<char16_t>(kHex[u & 15]));
+          } else {
+            out.push_back(u);
+          }
       }
     }
   }
@@ -354,6 +364,13 @@ bool JOM::Object::add(const KivWString& name, Value* value) { return insert(valu
 JOM::Value* JOM::Object::member(const KivWString& name) const {
   auto* node = find(name);
   return node ? node->value : nullptr;
+}
+
+bool JOM::Object::remove(const KivWString& name) {
+  auto* node = find(name);
+  if (!node) return false;
+  delete node->value;
+  return erase(node);
 }
 
 KivWString* JOM::Object::toJSON() const {

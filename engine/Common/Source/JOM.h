@@ -165,6 +165,8 @@ class JOM : public KivObject {
     bool add(const KivWString& name, Value* value);
     // The member's value, or null when absent.
     Value* member(const KivWString& name) const;
+    // Deletes the member's value and the member; false when it is absent.
+    bool remove(const KivWString& name);
 
     KivWString* toJSON() const;
 
@@ -251,7 +253,8 @@ class JOM : public KivObject {
   KivWString* toJSON() const;
 
   // The JSON text of text: quoted, with backspace, form feed, line feed,
-  // carriage return, tab, double quote, backslash and slash escaped.
+  // carriage return, tab, double quote, backslash and slash escaped, and every
+  // other unit below U+0020 (U+0000 included) as "\u00XX" in capitals.
   static KivWString* quoteString(const KivWString& text);
   // The text of a number as toJSON writes it, into out (at least 32 bytes);
   // returns its length.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "MainLoop.h"
+#include "GameWiring.h"
 #include "RootState.h"
 #include "SDLApp.h"
 #include "ShellEngine.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv) {
   wireEngine(&createRootState);
+  wireGame();
   const bool fullScreen = readWindowMode(argc > 0 && argv[0] ? argv[0] : "");
   SDLApp* app = SDLApp::getInstance(fullScreen);
   app->setArguments(argc, argv);
