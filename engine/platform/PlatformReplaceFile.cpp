@@ -73,7 +73,10 @@ bool replaceFile(const char* path, const void* data, size_t size, std::string& r
   }
   const std::string target = path;
   const std::string temporary = target + ".tmp";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // A temporary file left by a crash (or anything planted under its name) is
+  // removed first, so the write never goes through a link.
+  unlink(temporary.c_str());
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     reason = failure("cannot create the temporary file");
     return false;

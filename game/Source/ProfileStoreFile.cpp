@@ -11,6 +11,7 @@
 #include "KivLog.h"
 #include "Md5.h"
 #include "Memory.h"
+#include "PlatformFile.h"
 #include "ProfileStore.h"
 
 namespace {
@@ -95,6 +96,9 @@ bool ProfileStore::load() {
 bool ProfileStore::loadSignedProfile(const char* fileName, const char* key) {
   LoadedFile file;
   const KivWString path = savePathOf(fileName);
+  // A first start has no file: that is no error to log.
+  uint64_t size = 0;
+  if (!Platform::fileSize(KivWStringToChar(toNativePath(path)).c_str(), size)) return false;
   file.data.reset(IOFile::loadFile(path, file.size));
   if (!file.data || file.size == 0) return false;
   const KivWStringToChar shownPath(path);
