@@ -24,7 +24,7 @@ const std::string kDataCases =
     R"("pos":2.9,"neg":-2.9,"twelve":"12","sevenOne":[7],"sevenTwo":[7,8],"three":3,"nul":null,)"
     R"("textOne":["x"],"words":["a","",3,null,true],"obj":{"k":1}}}]})";
 
-TEST_F(ProfileStoreTest, DataGettersReadEachTypeAsTheTableSays) {
+TEST_F(ProfileStoreTest, DataGettersReadEveryTypeLeniently) {
   writeSigned(kCurrent, kDataCases);
   struct Row {
     const char* key;
