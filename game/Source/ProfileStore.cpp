@@ -8,10 +8,11 @@
 
 #include "KivLog.h"
 #include "Memory.h"
+#include "SingletonSlot.h"
 
 namespace {
 
-ProfileStore* g_pInstance = nullptr;
+SingletonSlot<ProfileStore> s_instance;
 
 const KivWString kProfiles("profiles");
 const KivWString kCurProfile("curprofile");
@@ -61,20 +62,18 @@ ProfileStore::ProfileStore() : m_corrupt(0), m_pDocument(new JOM) {}
 ProfileStore::~ProfileStore() { delete m_pDocument; }
 
 ProfileStore* ProfileStore::getInstance() {
-  if (!g_pInstance) {
+  bool created = false;
+  ProfileStore* store = s_instance.get(Memory::HEAP_GENERAL, &created);
+  if (created) {
     SetHeap heap(Memory::HEAP_GENERAL);
-    g_pInstance = new ProfileStore;
-    g_pInstance->load();
+    store->load();
   }
-  return g_pInstance;
+  return store;
 }
 
-ProfileStore* ProfileStore::existingInstance() { return g_pInstance; }
+ProfileStore* ProfileStore::existingInstance() { return s_instance.existing(); }
 
-void ProfileStore::deleteInstance() {
-  delete g_pInstance;
-  g_pInstance = nullptr;
-}
+void ProfileStore::deleteInstance() { s_instance.destroy(); }
 
 // ---- settings ----
 

@@ -24,6 +24,7 @@
 #include "JOM.h"
 #include "KivArray.h"
 #include "KivWString.h"
+#include "SingletonSlot.h"
 
 class ProfileStore {
  public:
@@ -139,6 +140,7 @@ class ProfileStore {
   uint8_t m_corrupt;
 
  private:
+  friend class SingletonSlot<ProfileStore>;
   ProfileStore();
   ~ProfileStore();
   ProfileStore(const ProfileStore&) = delete;
