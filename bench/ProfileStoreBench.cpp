@@ -20,8 +20,8 @@
 
 namespace {
 
-const char* const kSuffixes[] = {".finished", ".keysLeft", ".score",   ".time",    ".hints",
-                                 ".found",    ".visited",  ".unlocked", ".items",  ".state",
+const char* const kSuffixes[] = {".finished", ".keysLeft", ".score",    ".time",  ".hints",
+                                 ".found",    ".visited",  ".unlocked", ".items", ".state",
                                  ".bestTime", ".stars",    ".played"};
 
 FileRoot* g_root = nullptr;
@@ -51,9 +51,15 @@ ProfileStore& fullStore() {
         for (int k = 0; k < 13; ++k) {
           const KivWString key((id + kSuffixes[k]).c_str());
           switch (k % 4) {
-            case 0: s->setBool(key, (scene + k) % 2 == 0); break;
-            case 1: s->setInt(key, scene * 1000 + k * 37 + p); break;
-            case 2: s->setString(key, KivWString(("item_" + std::to_string(scene * k)).c_str())); break;
+            case 0:
+              s->setBool(key, (scene + k) % 2 == 0);
+              break;
+            case 1:
+              s->setInt(key, scene * 1000 + k * 37 + p);
+              break;
+            case 2:
+              s->setString(key, KivWString(("item_" + std::to_string(scene * k)).c_str()));
+              break;
             default: {
               KivArray<KivWString> found;
               for (int i = 0; i < 3; ++i) found.add(KivWString(("obj" + std::to_string(i + k)).c_str()));
@@ -106,8 +112,8 @@ void BM_PlainWriteFlushSync(benchmark::State& state) {
   const std::string path = rootPath() + "plain.bin";
   const auto once = [&] {
     FILE* file = std::fopen(path.c_str(), "wb");
-    bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0 &&
-              fsync(fileno(file)) == 0;
+    bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
+              std::fflush(file) == 0 && fsync(fileno(file)) == 0;
     if (file) ok = std::fclose(file) == 0 && ok;
     return ok;
   };

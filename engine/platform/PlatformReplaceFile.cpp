@@ -91,7 +91,8 @@ bool replaceFile(const char* path, const void* data, size_t size, std::string& r
   bool ok = true;
   size_t written = 0;
   if (!writeAll(file, static_cast<const unsigned char*>(data), size, written)) {
-    reason = failure(("short write after " + std::to_string(written) + " of " + std::to_string(size) + " bytes").c_str());
+    reason = failure(
+        ("short write after " + std::to_string(written) + " of " + std::to_string(size) + " bytes").c_str());
     ok = false;
   } else if (faultAt(ReplaceStep::Flush) || fflush(file) != 0) {
     reason = failure("flush failed");

@@ -18,7 +18,7 @@ bool replaceFile(const char* path, const void* data, size_t size, std::string& r
 
 // The steps of replaceFile, in order.
 enum class ReplaceStep {
-  Write,         // `afterBytes` bytes reach the file, then the write fails
+  Write,  // `afterBytes` bytes reach the file, then the write fails
   Flush,
   Sync,
   Close,

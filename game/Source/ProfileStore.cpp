@@ -173,7 +173,8 @@ JOM::Object* ProfileStore::getCurrentProfileData() {
 
 JOM::Object* ProfileStore::writableData(const KivWString& key) {
   JOM::Object* data = getCurrentProfileData();
-  if (!data) KIV_LOG("The current profile has no data object; \"%s\" is not set", KivWStringToChar(key).c_str());
+  if (!data)
+    KIV_LOG("The current profile has no data object; \"%s\" is not set", KivWStringToChar(key).c_str());
   return data;
 }
 

@@ -13,4 +13,6 @@ std::string profileDigest(const std::string& text, const std::string& key) {
   return std::string(hex, 32);
 }
 
-std::string signedProfile(const std::string& text, const std::string& key) { return text + profileDigest(text, key); }
+std::string signedProfile(const std::string& text, const std::string& key) {
+  return text + profileDigest(text, key);
+}

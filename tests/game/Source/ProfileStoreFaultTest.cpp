@@ -44,8 +44,8 @@ class ProfileStoreFaultTest : public ProfileStoreFixture {
     Platform::setReplaceFaultPlan(&plan);
     EXPECT_FALSE(store().saveProfile()) << label;
     Platform::setReplaceFaultPlan(nullptr);
-    EXPECT_EQ(m_log.messages(),
-              (std::vector<std::string>{"The settings could not be saved to \"" + pathOf(kCurrent) + "\": " + reason}))
+    EXPECT_EQ(m_log.messages(), (std::vector<std::string>{"The settings could not be saved to \"" +
+                                                          pathOf(kCurrent) + "\": " + reason}))
         << label;
     EXPECT_TRUE(s_windowModes.empty()) << label;
     EXPECT_EQ(read(kCurrent), left) << label;
@@ -123,7 +123,8 @@ TEST_F(ProfileStoreFaultTest, DyingHalfWayGivesTheOldOrTheNewDocumentNeverAMix) 
     plan.afterBytes = row.afterBytes;
     plan.exitProcess = true;
     plan.exitCode = 7;
-    const std::string label = std::to_string(static_cast<int>(row.step)) + "/" + std::to_string(row.afterBytes);
+    const std::string label =
+        std::to_string(static_cast<int>(row.step)) + "/" + std::to_string(row.afterBytes);
     EXPECT_EQ(inChild([&] {
                 Platform::setReplaceFaultPlan(&plan);
                 ProfileStore::getInstance()->saveProfile();

@@ -54,7 +54,8 @@ TEST_F(ProfileStoreFileTest, RejectedCurrentFilesAreKeptAndFallBackToTheDefaults
       {"1 byte", "{", true, "The settings file \"" + path + "\" is too short to hold its digest (1 bytes)"},
       {"31 bytes", keyOnly.substr(1), true,
        "The settings file \"" + path + "\" is too short to hold its digest (31 bytes)"},
-      {"the digest of the key alone", keyOnly, false, "The settings file \"" + path + "\" holds no settings object"},
+      {"the digest of the key alone", keyOnly, false,
+       "The settings file \"" + path + "\" holds no settings object"},
       {"digest right, text no object", signedProfile("[1,2]"), false,
        "The settings file \"" + path + "\" holds no settings object"},
       {"0 bytes", "", false, ""},
@@ -71,8 +72,9 @@ TEST_F(ProfileStoreFileTest, RejectedCurrentFilesAreKeptAndFallBackToTheDefaults
       EXPECT_TRUE(m_log.messages().empty()) << row.name;
       EXPECT_FALSE(exists(std::string(kCurrent) + ".bad")) << row.name;
     } else {
-      EXPECT_EQ(m_log.messages(), (std::vector<std::string>{row.logged, "The rejected settings file was kept as \"" +
-                                                                          path + ".bad\""}))
+      EXPECT_EQ(m_log.messages(),
+                (std::vector<std::string>{row.logged,
+                                          "The rejected settings file was kept as \"" + path + ".bad\""}))
           << row.name;
       EXPECT_EQ(read(std::string(kCurrent) + ".bad"), row.bytes) << row.name;
     }
@@ -128,7 +130,8 @@ TEST_F(ProfileStoreFileTest, TheLegacyFileIsReadWhenTheCurrentOneFailsAndNeverWr
     const char* current;  // null: no current file
     bool corrupt;
   };
-  const Row rows[] = {{"legacy only", nullptr, false}, {"damaged current beside it", "{\"a\":1}0123456789ABCDEF0123456789ABCDEF", true}};
+  const Row rows[] = {{"legacy only", nullptr, false},
+                      {"damaged current beside it", "{\"a\":1}0123456789ABCDEF0123456789ABCDEF", true}};
   for (const Row& row : rows) {
     ProfileStore::deleteInstance();
     std::filesystem::remove(pathOf(kCurrent));

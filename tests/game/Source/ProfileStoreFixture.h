@@ -40,7 +40,9 @@ class ProfileStoreFixture : public ::testing::Test {
   bool exists(const std::string& name) const { return std::filesystem::exists(pathOf(name)); }
   std::string read(const std::string& name) const { return m_folder.read(name); }
   void write(const std::string& name, const std::string& bytes) const { m_folder.write(name, bytes); }
-  void writeSigned(const std::string& name, const std::string& json) const { write(name, signedProfile(json)); }
+  void writeSigned(const std::string& name, const std::string& json) const {
+    write(name, signedProfile(json));
+  }
 
   ProfileStore& store() const { return *ProfileStore::getInstance(); }
   // The store's document as compact JSON in UTF-8.

@@ -33,21 +33,11 @@ TEST_F(ProfileStoreTest, DataGettersReadEveryTypeLeniently) {
     const char* asString;
   };
   const Row rows[] = {
-      {"one", false, 1, "1"},
-      {"trueText", false, 0, "true"},
-      {"true", true, 0, "true"},
-      {"false", false, 0, "false"},
-      {"trueOne", true, 0, "true"},
-      {"trueTwo", false, 0, "[true,true]"},
-      {"pos", false, 2, "2.9"},
-      {"neg", false, -2, "-2.9"},
-      {"twelve", false, 12, "12"},
-      {"sevenOne", false, 7, "7"},
-      {"sevenTwo", false, 0, "[7,8]"},
-      {"three", false, 3, "3"},
-      {"nul", false, 0, "null"},
-      {"textOne", false, 0, "x"},
-      {"missing", false, 0, ""},
+      {"one", false, 1, "1"},       {"trueText", false, 0, "true"},  {"true", true, 0, "true"},
+      {"false", false, 0, "false"}, {"trueOne", true, 0, "true"},    {"trueTwo", false, 0, "[true,true]"},
+      {"pos", false, 2, "2.9"},     {"neg", false, -2, "-2.9"},      {"twelve", false, 12, "12"},
+      {"sevenOne", false, 7, "7"},  {"sevenTwo", false, 0, "[7,8]"}, {"three", false, 3, "3"},
+      {"nul", false, 0, "null"},    {"textOne", false, 0, "x"},      {"missing", false, 0, ""},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(store().getBool(W(row.key)), row.asBool) << row.key;
@@ -120,7 +110,8 @@ TEST_F(ProfileStoreTest, CurrentProfileIndexIsInsertedClampedAndFollowedByTheDat
 
 TEST_F(ProfileStoreTest, AnIndexOutOfRangeInTheFileIsReadClampedAndNotWritten) {
   for (const auto& [held, read] : {std::pair{9, 4}, std::pair{-4, 0}}) {
-    writeSigned(kCurrent, R"({"curprofile":)" + std::to_string(held) + R"(,"profiles":[{"name":"n0"},{},{},{},{"name":"n4"}]})");
+    writeSigned(kCurrent, R"({"curprofile":)" + std::to_string(held) +
+                              R"(,"profiles":[{"name":"n0"},{},{},{},{"name":"n4"}]})");
     reload();
     EXPECT_EQ(store().getCurrentProfileIndex(), read) << held;
     EXPECT_EQ(U(store().getProfileName()), read == 4 ? "n4" : "n0") << held;
@@ -129,13 +120,16 @@ TEST_F(ProfileStoreTest, AnIndexOutOfRangeInTheFileIsReadClampedAndNotWritten) {
 }
 
 TEST_F(ProfileStoreTest, ResettingAProfileEmptiesOnlyItAndTheSharedVolumes) {
-  writeSigned(kCurrent, R"({"curprofile":2,"musicvol":0.1,"sfxvol":0.2,"gamma":0.3,"profiles":[)"
-                        R"({"name":"A","data":{"k":1}},{"name":"B","data":{"k":2}},{"name":"C","data":{"k":3,"j":4}}]})");
+  writeSigned(
+      kCurrent,
+      R"({"curprofile":2,"musicvol":0.1,"sfxvol":0.2,"gamma":0.3,"profiles":[)"
+      R"({"name":"A","data":{"k":1}},{"name":"B","data":{"k":2}},{"name":"C","data":{"k":3,"j":4}}]})");
   store().resetCurrentProfile();
-  EXPECT_EQ(documentText(),
-            R"({"curprofile":2,"cursor":1,"fullscreen":1,"gamma":0.3,"language":"","musicvol":0.5,"profiles":[)"
-            R"({"data":{"k":1},"name":"A"},{"data":{"k":2},"name":"B"},{"data":{},"name":""},)"
-            R"({"data":{},"name":""},{"data":{},"name":""}],"renderQ":1,"sfxvol":0.5})");
+  EXPECT_EQ(
+      documentText(),
+      R"({"curprofile":2,"cursor":1,"fullscreen":1,"gamma":0.3,"language":"","musicvol":0.5,"profiles":[)"
+      R"({"data":{"k":1},"name":"A"},{"data":{"k":2},"name":"B"},{"data":{},"name":""},)"
+      R"({"data":{},"name":""},{"data":{},"name":""}],"renderQ":1,"sfxvol":0.5})");
 }
 
 TEST_F(ProfileStoreTest, SettingsAreStoredAsTheShortestTextOfTheFloat) {
@@ -168,9 +162,10 @@ TEST_F(ProfileStoreTest, NonFiniteSettingsAreRefusedAndTheOldValueKept) {
                        -std::numeric_limits<float>::infinity()};
   for (const float value : bad) store().setGamma(value);
   EXPECT_EQ(store().getGamma(), 0.25f);
-  EXPECT_EQ(m_log.messages(), (std::vector<std::string>{"The setting \"gamma\" cannot be nan; it keeps its value",
-                                                        "The setting \"gamma\" cannot be inf; it keeps its value",
-                                                        "The setting \"gamma\" cannot be -inf; it keeps its value"}));
+  EXPECT_EQ(m_log.messages(),
+            (std::vector<std::string>{"The setting \"gamma\" cannot be nan; it keeps its value",
+                                      "The setting \"gamma\" cannot be inf; it keeps its value",
+                                      "The setting \"gamma\" cannot be -inf; it keeps its value"}));
 }
 
 TEST_F(ProfileStoreTest, ZeroUnitsAreDroppedFromStoredTexts) {
@@ -192,11 +187,13 @@ TEST_F(ProfileStoreTest, ZeroUnitsAreDroppedFromStoredTexts) {
 
 TEST_F(ProfileStoreTest, ProfilesAndDataThatAreNoObjectsGiveDefaultsAndRefuseChanges) {
   // Seven profiles: the defaults pass repairs the first five only.
-  writeSigned(kCurrent, R"({"curprofile":5,"profiles":[1,{"data":[1,2]},{},{},{},"five",{"name":"six","data":3}]})");
-  EXPECT_EQ(documentText(),
-            R"({"curprofile":5,"cursor":1,"fullscreen":1,"gamma":0.5,"language":"","musicvol":0.5,"profiles":[)"
-            R"({"data":{},"name":""},{"data":{},"name":""},{"data":{},"name":""},{"data":{},"name":""},)"
-            R"({"data":{},"name":""},"five",{"data":3,"name":"six"}],"renderQ":1,"sfxvol":0.5})");
+  writeSigned(kCurrent,
+              R"({"curprofile":5,"profiles":[1,{"data":[1,2]},{},{},{},"five",{"name":"six","data":3}]})");
+  EXPECT_EQ(
+      documentText(),
+      R"({"curprofile":5,"cursor":1,"fullscreen":1,"gamma":0.5,"language":"","musicvol":0.5,"profiles":[)"
+      R"({"data":{},"name":""},{"data":{},"name":""},{"data":{},"name":""},{"data":{},"name":""},)"
+      R"({"data":{},"name":""},"five",{"data":3,"name":"six"}],"renderQ":1,"sfxvol":0.5})");
   for (const int index : {5, 6}) {
     store().setCurrentProfileIndex(index);
     const std::string held = documentText();
@@ -213,8 +210,7 @@ TEST_F(ProfileStoreTest, ProfilesAndDataThatAreNoObjectsGiveDefaultsAndRefuseCha
     store().setStringArray(W("k"), out);
     store().removeData(W("k"));
     const std::string refused = "The current profile has no data object; \"k\" is not set";
-    EXPECT_EQ(m_log.messages(), (std::vector<std::string>{refused, refused, refused, refused}))
-        << index;
+    EXPECT_EQ(m_log.messages(), (std::vector<std::string>{refused, refused, refused, refused})) << index;
     EXPECT_EQ(documentText(), held) << index;
   }
   EXPECT_EQ(U(store().getProfileName()), "six");
