@@ -8,29 +8,43 @@
 
 namespace {
 
+// 31^n in wrapping 32-bit arithmetic.
+uint32_t powerOf31(uint32_t n) {
+  uint32_t result = 1, base = 31;
+  for (; n; n >>= 1, base *= base)
+    if (n & 1) result *= base;
+  return result;
+}
+
 // Continues the class-name hash over the UTF-8 bytes of n units; stops at a 0
-// unit (the UTF-8 text ends there) and then reports *complete false.
-uint32_t continueHash(const char16_t* units, unsigned n, uint32_t h, bool* complete) {
+// unit (the UTF-8 text ends there) and then reports *complete false. *bytes
+// is set to the UTF-8 bytes hashed.
+uint32_t continueHash(const char16_t* units, unsigned n, uint32_t h, bool* complete, uint32_t* bytes) {
   unsigned i = 0;
+  uint32_t hashed = 0;
   while (i < n) {
     const char16_t u = units[i];
     if (u == 0) {
       *complete = false;
+      *bytes = hashed;
       return h;
     }
     if (u < 0x80) {
       h = h * 31u + u;
+      ++hashed;
       ++i;
       continue;
     }
-    char bytes[4];
+    char form[4];
     unsigned consumed = 1;
-    const unsigned count = utf16CharToUtf8(units + i, n - i, bytes, &consumed);
+    const unsigned count = utf16CharToUtf8(units + i, n - i, form, &consumed);
     for (unsigned b = 0; b < count; ++b)
-      h = h * 31u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(bytes[b])));
+      h = h * 31u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(form[b])));
+    hashed += count;
     i += consumed;
   }
   *complete = true;
+  *bytes = hashed;
   return h;
 }
 
@@ -99,10 +113,16 @@ KivWString::KivWString(const wchar_t* text) {
 KivWString::KivWString(char16_t unit) { assignUnits(&unit, 1); }
 
 KivWString::KivWString(const KivWString& other)
-    : KivSerializableArray<char16_t>(other), m_hash(other.m_hash), m_hashOpen(other.m_hashOpen) {}
+    : KivSerializableArray<char16_t>(other),
+      m_hash(other.m_hash),
+      m_hashScale(other.m_hashScale),
+      m_hashOpen(other.m_hashOpen) {}
 
 KivWString::KivWString(KivWString&& other) noexcept
-    : KivSerializableArray<char16_t>(std::move(other)), m_hash(other.m_hash), m_hashOpen(other.m_hashOpen) {
+    : KivSerializableArray<char16_t>(std::move(other)),
+      m_hash(other.m_hash),
+      m_hashScale(other.m_hashScale),
+      m_hashOpen(other.m_hashOpen) {
   other.m_hash = 0;
   other.m_hashOpen = false;
 }
@@ -122,6 +142,7 @@ KivWString& KivWString::operator=(const KivWString& other) {
     return *this;
   }
   m_hash = other.m_hash;
+  m_hashScale = other.m_hashScale;
   m_hashOpen = other.m_hashOpen;
   return *this;
 }
@@ -131,6 +152,7 @@ KivWString& KivWString::operator=(KivWString&& other) noexcept {
   if (m_external || other.m_external) return *this = static_cast<const KivWString&>(other);
   KivSerializableArray<char16_t>::operator=(std::move(other));
   m_hash = other.m_hash;
+  m_hashScale = other.m_hashScale;
   m_hashOpen = other.m_hashOpen;
   other.m_hash = 0;
   other.m_hashOpen = false;
@@ -160,9 +182,13 @@ void KivWString::assignUnits(const char16_t* units, unsigned n) {
   computeHash();
 }
 
-void KivWString::appendUnits(const char16_t* units, unsigned total) {
+void KivWString::appendUnits(const char16_t* units, unsigned total, const KivWString* whole) {
   const unsigned old = m_count ? m_count - 1 : 0;
   const bool canContinue = m_hashOpen && m_count != 0 && (old == 0 || !isHighSurrogate(m_pData[old - 1]));
+  // Read before the buffer changes: whole may be this string.
+  const bool wholeOpen = whole && whole->m_hashOpen;
+  const uint32_t wholeHash = wholeOpen ? whole->m_hash : 0;
+  const uint32_t wholeScale = wholeOpen ? whole->m_hashScale : 1;
   const bool aliased = m_pData && units >= m_pData && units < m_pData + m_capacity;
   const size_t offset = aliased ? static_cast<size_t>(units - m_pData) : 0;
   resize(old + total, false);
@@ -173,8 +199,17 @@ void KivWString::appendUnits(const char16_t* units, unsigned total) {
     computeHash();
     return;
   }
+  if (wholeOpen) {
+    // The appended text's own hash covers its UTF-8 bytes from 0, so the
+    // sum is this hash shifted past them plus that hash: no unit is read.
+    m_hash = m_hash * wholeScale + wholeHash;
+    m_hashScale *= wholeScale;
+    return;
+  }
   bool complete = false;
-  m_hash = continueHash(m_pData + old, total - 1, m_hash, &complete);
+  uint32_t bytes = 0;
+  m_hash = continueHash(m_pData + old, total - 1, m_hash, &complete, &bytes);
+  m_hashScale *= powerOf31(bytes);
   m_hashOpen = complete && m_pData[m_count - 1] == 0;
 }
 
@@ -185,7 +220,9 @@ void KivWString::computeHash() {
     return;
   }
   bool complete = false;
-  m_hash = continueHash(m_pData, m_count - 1, 0, &complete);
+  uint32_t bytes = 0;
+  m_hash = continueHash(m_pData, m_count - 1, 0, &complete, &bytes);
+  m_hashScale = powerOf31(bytes);
   m_hashOpen = complete && m_pData[m_count - 1] == 0;
 }
 
@@ -257,7 +294,18 @@ KivWString KivWString::fromFloat(float value, unsigned decimals) {
 
 KivWString& KivWString::operator+=(const KivWString& other) {
   if (other.m_count == 0) return *this;
-  appendUnits(other.m_pData, other.m_count);
+  const unsigned old = m_count - 1;
+  // The common case in one pass: both hashes current, room in the buffer, no
+  // surrogate pair joined across the seam, two distinct strings.
+  if (m_hashOpen && other.m_hashOpen && m_count != 0 && old + other.m_count <= m_capacity && &other != this &&
+      (old == 0 || !isHighSurrogate(m_pData[old - 1]))) {
+    std::memcpy(m_pData + old, other.m_pData, other.m_count * sizeof(char16_t));
+    m_count = old + other.m_count;
+    m_hash = m_hash * other.m_hashScale + other.m_hash;
+    m_hashScale *= other.m_hashScale;
+    return *this;
+  }
+  appendUnits(other.m_pData, other.m_count, &other);
   return *this;
 }
 
@@ -312,7 +360,7 @@ bool KivWString::checkValid() const {
   return false;
 }
 
-unsigned KivWString::length() const { return checkValid() ? m_count - 1 : 0; }
+unsigned KivWString::invalidLength() const { return checkValid() ? m_count - 1 : 0; }
 
 char16_t KivWString::charAt(int index) const {
   if (index < 0 || static_cast<unsigned>(index) >= m_count) {

@@ -82,7 +82,7 @@ class KivWString : public KivSerializableArray<char16_t> {
   int compare(const KivWString& other) const;
 
   // Units before the terminator.
-  unsigned length() const;
+  unsigned length() const { return m_count ? m_count - 1 : invalidLength(); }
   // The unit at index; an index at or past the count asserts "Out of bounds
   // array access" and gives 0.
   char16_t charAt(int index) const;
@@ -170,10 +170,16 @@ class KivWString : public KivSerializableArray<char16_t> {
  private:
   void assignUtf8(const char* bytes, size_t n);
   void assignUnits(const char16_t* units, unsigned n);
-  void appendUnits(const char16_t* units, unsigned n);
+  // Appends n units (the last of them the terminator); whole, when given, is
+  // the string those units are, whose cached hash can then be reused.
+  void appendUnits(const char16_t* units, unsigned n, const KivWString* whole = nullptr);
   bool checkValid() const;
+  unsigned invalidLength() const;
 
   uint32_t m_hash = 0;
+  // 31^(bytes of the UTF-8 form), valid while m_hashOpen: what the hash of a
+  // text appended to this one is multiplied by.
+  uint32_t m_hashScale = 1;
   // True while the hash covers every unit of the text, none of them 0, so
   // that appending may continue it instead of starting over.
   bool m_hashOpen = false;

@@ -12,6 +12,7 @@
 #include "ClassHash.h"
 #include "KivWString.h"
 #include "LogCapture.h"
+#include "Memory.h"
 #include "MemorySerializer.h"
 #include "TestAssert.h"
 
@@ -152,6 +153,80 @@ TEST(KivWString, HashFollowsEveryMutator) {
     }
     ASSERT_EQ(s.hash(), utf8Hash(s)) << "step " << step;
   }
+}
+
+// Appending carries the hash on from the appended string's own hash; after
+// each row's appends it must equal the hash of a fresh string of the same
+// units, whichever append road was taken (room in the buffer or growth, a
+// string, UTF-8 text, the string itself, a stale or a refused piece).
+TEST(KivWString, IncrementalHashEqualsAFreshOne) {
+  const char16_t high[] = {0xD83D, 0};
+  const char16_t low[] = {0xDE00, 0};
+  const char16_t withZero[] = {u'x', 0, u'y'};
+  struct Case {
+    const char* name;
+    std::vector<KivWString> pieces;
+  };
+  const std::string longAscii(700, 'k');  // past one growth step of 512 units
+  const Case cases[] = {
+      {"ascii", {"Hidden ", "object ", "", "scene"}},
+      {"two-byte forms", {"sc\xc3\xa8ne ", "\xc3\xa9", "caf\xc3\xa9"}},
+      {"three-byte forms", {"\xe2\x80\x94", " \xe2\x82\xac", "5"}},
+      {"a pair in one piece", {"face ", "\xF0\x9F\x98\x80", " end"}},
+      {"a pair joined across the seam", {"a", KivWString(high), KivWString(low), "b"}},
+      {"a high half left alone at the end", {"a", KivWString(high)}},
+      {"a low half alone at the start", {KivWString(low), "a"}},
+      {"two high halves", {KivWString(high), KivWString(high), KivWString(low)}},
+      {"units with a 0 inside", {"ab", KivWString(withZero, 3), "cd"}},
+      {"growth", {"start ", longAscii.c_str(), "\xc3\xa9", longAscii.c_str()}},
+  };
+  for (const auto& c : cases) {
+    KivWString appended, viaUtf8, viaPlus;
+    std::u16string expected;
+    for (const KivWString& piece : c.pieces) {
+      appended += piece;
+      viaUtf8 += KivWStringToChar(piece).c_str();
+      viaPlus = viaPlus + piece;
+      expected += std::u16string(piece.data(), piece.count() - 1);
+    }
+    const KivWString fresh(expected.data(), static_cast<unsigned>(expected.size()));
+    EXPECT_EQ(units(appended), expected) << c.name;
+    EXPECT_EQ(appended.hash(), fresh.hash()) << c.name;
+    EXPECT_EQ(appended.hash(), utf8Hash(fresh)) << c.name;
+    EXPECT_EQ(viaPlus.hash(), fresh.hash()) << c.name;
+    EXPECT_EQ(viaUtf8.hash(), utf8Hash(viaUtf8)) << c.name;
+    EXPECT_TRUE(appended == fresh) << c.name;
+
+    // The string doubled onto itself, then a piece after that.
+    KivWString doubled(appended);
+    doubled += doubled;
+    doubled += c.pieces.front();
+    const std::u16string twice = expected + expected + std::u16string(c.pieces.front().view());
+    const KivWString freshDoubled(twice.data(), static_cast<unsigned>(twice.size()));
+    EXPECT_EQ(doubled.hash(), freshDoubled.hash()) << c.name;
+  }
+
+  // A piece whose hash went stale by a raw edit is read unit by unit.
+  KivWString stale("abc");
+  stale[1] = u'z';
+  KivWString s("x");
+  s += stale;
+  EXPECT_EQ(s.hash(), classNameHash("xazc"));
+  s += "tail";
+  EXPECT_EQ(s.hash(), classNameHash("xazctail"));
+
+  // A refused growth leaves the string and its hash as they were.
+  AssertRecorder recorder;
+  KivWString held("held");
+  const KivWString big(longAscii.c_str());
+  Memory::injectFailures(Memory::HEAP_GENERAL, 0, 1);
+  held += big;
+  Memory::injectFailures(Memory::HEAP_GENERAL, 0, 0);
+  EXPECT_EQ(units(held), u"held");
+  EXPECT_EQ(held.hash(), classNameHash("held"));
+  EXPECT_TRUE(recorder.saw("Buffer allocation failed"));
+  held += "!";
+  EXPECT_EQ(held.hash(), classNameHash("held!"));
 }
 
 TEST(KivWString, AppendingAfterRawEditsRecomputesTheHash) {
