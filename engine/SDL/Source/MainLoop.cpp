@@ -2,11 +2,13 @@
 
 #include <GLES2/gl2.h>
 
+#include "FramePacer.h"
 #include "GLCheck.h"
 #include "IOFileImplementation.h"
 #include "KivLog.h"
 #include "KivWString.h"
 #include "Memory.h"
+#include "PlatformClock.h"
 #include "PlatformWindow.h"
 #include "SDLApp.h"
 #include "ShellEngine.h"
@@ -116,6 +118,6 @@ void RunMainLoop() {
     KIV_GL(glClear(GL_COLOR_BUFFER_BIT));
     app->swapBuffers();
   }
-  while (runMainLoopPass(*app)) {
-  }
+  FramePacer pacer(Platform::timeMs());
+  while (runMainLoopPass(*app)) paceAfterPass(pacer);
 }

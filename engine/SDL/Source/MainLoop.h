@@ -31,5 +31,6 @@ bool routeEvent(SDLApp& app, const SDL_Event& event, bool fullScreen);
 // then a frame unless the application is inactive. False once a quit request
 // was seen (after that pass's frame).
 bool runMainLoopPass(SDLApp& app);
-// Clears and presents twice, then passes until a quit request. Never sleeps.
+// Clears and presents twice, then passes until a quit request, each pass
+// paced by FramePacer (a sleep only after a pass that ended early).
 void RunMainLoop();

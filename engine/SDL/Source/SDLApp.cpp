@@ -273,7 +273,11 @@ bool SDLApp::createEGLContext() {
       return false;
     }
   }
-  return eglMakeCurrent(s_display, s_surface, s_surface, s_context) == EGL_TRUE;
+  if (eglMakeCurrent(s_display, s_surface, s_surface, s_context) != EGL_TRUE) return false;
+  // Presentation waits for the display, as a desktop driver's swap usually
+  // does; where the surface has no vsync the main loop's pacer takes over.
+  eglSwapInterval(s_display, 1);
+  return true;
 }
 
 void SDLApp::swapBuffers() {
