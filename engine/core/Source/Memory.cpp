@@ -40,6 +40,8 @@ SimpleHeap g_heaps[Memory::HEAP_COUNT];
 Injection g_injections[Memory::HEAP_COUNT];
 std::atomic<bool> g_anyInjection{false};
 std::atomic<bool> g_initialised{false};
+// Initialised and no failure injected: the one flag the fast paths read.
+std::atomic<bool> g_fastPath{false};
 int g_processHeap = Memory::HEAP_GENERAL;
 // The current heap lives in thread-data slot 0; this mirror of it spares the
 // hot path a call. Both are written together under the allocator mutex.
@@ -48,8 +50,13 @@ std::atomic<int> g_currentHeapMirror{Memory::HEAP_GENERAL};
 // Counts of one thread (or of the shared overflow slot). Sums over all slots,
 // in wrapping 32-bit arithmetic, give the heap's counts: a block released on
 // another thread than the one that allocated it just lowers another slot.
+// Live blocks are new blocks less released ones: two counters that only
+// grow, so that a release never waits on the store of the allocation just
+// before it (one shared live counter made every allocate/free pair a chain of
+// dependent loads and stores).
 struct HeapCounts {
-  std::atomic<uint32_t> live;
+  std::atomic<uint32_t> created;
+  std::atomic<uint32_t> released;
   std::atomic<uint32_t> made;
   std::atomic<uint32_t> bytes;
 };
@@ -61,13 +68,18 @@ CounterSlot g_slots[kPrivateSlots + 1];  // the last one is shared by late threa
 std::atomic<unsigned> g_slotsTaken{0};
 thread_local CounterSlot* t_slot = nullptr;
 
-CounterSlot& slotOfThisThread(bool& shared) {
-  if (!t_slot) {
-    const unsigned index = g_slotsTaken.fetch_add(1, std::memory_order_relaxed);
-    t_slot = &g_slots[index < kPrivateSlots ? index : kPrivateSlots];
-  }
-  shared = t_slot == &g_slots[kPrivateSlots];
-  return *t_slot;
+[[gnu::noinline]] CounterSlot* takeSlot() {
+  const unsigned index = g_slotsTaken.fetch_add(1, std::memory_order_relaxed);
+  t_slot = &g_slots[index < kPrivateSlots ? index : kPrivateSlots];
+  return t_slot;
+}
+
+inline CounterSlot& slotOfThisThread(bool& shared) {
+  CounterSlot* slot = t_slot;
+  if (!slot) [[unlikely]]
+    slot = takeSlot();
+  shared = slot == &g_slots[kPrivateSlots];
+  return *slot;
 }
 
 // Only the owning thread writes a private slot, so a plain load and store
@@ -88,7 +100,8 @@ struct Totals {
 Totals totalsOf(int heap) {
   Totals t{0, 0, 0};
   for (const CounterSlot& slot : g_slots) {
-    t.live += slot.heap[heap].live.load(std::memory_order_relaxed);
+    t.live += slot.heap[heap].created.load(std::memory_order_relaxed) -
+              slot.heap[heap].released.load(std::memory_order_relaxed);
     t.made += slot.heap[heap].made.load(std::memory_order_relaxed);
     t.bytes += slot.heap[heap].bytes.load(std::memory_order_relaxed);
   }
@@ -138,6 +151,7 @@ void initialiseSlow() {
   Guard guard;
   if (g_initialised.load(std::memory_order_relaxed)) return;
   g_initialised.store(true, std::memory_order_release);
+  g_fastPath.store(!g_anyInjection.load(), std::memory_order_release);
   ThreadData::set(0, static_cast<unsigned>(g_processHeap));
   g_currentHeapMirror.store(g_processHeap);
 }
@@ -169,7 +183,7 @@ bool injectedFailure(int heap) {
   return true;
 }
 
-void* failAllocation(size_t size, int heap) {
+[[gnu::noinline]] void* failAllocation(size_t size, int heap) {
   dumpMemoryStats();
   KIV_LOG("Failed to allocate for %s heap.", kHeapNames[heap]);
   KIV_ASSERT_F(false, "Failed to allocate %d bytes for %s heap.", static_cast<int>(size), kHeapNames[heap]);
@@ -191,14 +205,22 @@ BlockHeader* headerOf(const void* block) {
                                         sizeof(BlockHeader));
 }
 
+inline bool isOwnHeader(const BlockHeader* header) {
+  return header->magic == kBlockMagic && static_cast<uint32_t>(header->heap) < Memory::HEAP_COUNT;
+}
+
+[[gnu::noinline]] BlockHeader* reportForeignBlock() {
+  KIV_LOG("Failed to free pointer");
+  KIV_ASSERT(false, "Halting on failed deallocation.");
+  return nullptr;
+}
+
 // The header of a block this allocator handed out; anything else is reported
 // (the release cannot go on) and answers null.
 BlockHeader* ownHeader(void* block) {
   BlockHeader* header = headerOf(block);
-  if (header->magic == kBlockMagic && header->heap >= 0 && header->heap < Memory::HEAP_COUNT) return header;
-  KIV_LOG("Failed to free pointer");
-  KIV_ASSERT(false, "Halting on failed deallocation.");
-  return nullptr;
+  if (isOwnHeader(header)) return header;
+  return reportForeignBlock();
 }
 
 // The size a heap record hands out for a request (its granule rules).
@@ -209,19 +231,34 @@ uint32_t roundedSize(const SimpleHeap& record, size_t size) {
 
 // Counts one allocation of `bytes` in heap h on this thread's slot; `live`
 // is 1 for a new block and 0 for a resized one.
-void countAllocation(int h, uint32_t bytes, uint32_t live) {
+inline void countAllocation(int h, uint32_t bytes, uint32_t live) {
   bool shared = false;
   HeapCounts& counts = slotOfThisThread(shared).heap[h];
   bump(counts.bytes, bytes, shared);
-  if (live) bump(counts.live, live, shared);
+  if (live) bump(counts.created, live, shared);
   bump(counts.made, 1, shared);
 }
 
 }  // namespace
 
-namespace Memory {
+namespace {
 
-void* allocate(size_t size, int heap, unsigned alignment) {
+// The block of a fresh runtime block: its header stamped, its allocation
+// counted.
+inline void* stampBlock(unsigned char* raw, size_t size, int h, uint32_t rounded, uint32_t offset) {
+  BlockHeader* header = reinterpret_cast<BlockHeader*>(raw + offset - sizeof(BlockHeader));
+  header->magic = kBlockMagic;
+  header->size = static_cast<uint32_t>(size);
+  header->heap = h;
+  header->offset = offset;
+  countAllocation(h, rounded, 1);
+  return raw + offset;
+}
+
+// Every request that is not the common case: set-up, checks, injected
+// failures, zero sizes, alignments above 16.
+[[gnu::noinline]] void* allocateSlow(size_t size, int heap, unsigned alignment) {
+  using namespace Memory;
   initialise();
   if (heap < HEAP_CURRENT || heap >= HEAP_COUNT) {
     KIV_ASSERT(false, "[Alloc] Not a valid heap.");
@@ -248,26 +285,42 @@ void* allocate(size_t size, int heap, unsigned alignment) {
   if (!raw) return failAllocation(size, h);
   uintptr_t user = reinterpret_cast<uintptr_t>(raw) + sizeof(BlockHeader);
   user = (user + align - 1) & ~static_cast<uintptr_t>(align - 1);
-  BlockHeader* header = reinterpret_cast<BlockHeader*>(user - sizeof(BlockHeader));
-  header->magic = kBlockMagic;
-  header->size = static_cast<uint32_t>(size);
-  header->heap = h;
-  header->offset = static_cast<uint32_t>(user - reinterpret_cast<uintptr_t>(raw));
+  return stampBlock(raw, size, h, rounded, static_cast<uint32_t>(user - reinterpret_cast<uintptr_t>(raw)));
+}
 
-  countAllocation(h, rounded, 1);
-  return reinterpret_cast<void*>(user);
+}  // namespace
+
+namespace Memory {
+
+// The common case takes one flag, a few compares, the runtime block and the
+// header: the runtime's 16-byte alignment is the block's, so the header sits
+// at the runtime block's start.
+void* allocate(size_t size, int heap, unsigned alignment) {
+  if (alignment - 1u < kMinAlignment && size - 1u < UINT32_MAX - sizeof(BlockHeader) &&
+      static_cast<unsigned>(heap + 1) <= HEAP_COUNT && g_fastPath.load(std::memory_order_acquire)) [[likely]] {
+    const int h = heap == HEAP_CURRENT ? g_currentHeapMirror.load(std::memory_order_relaxed) : heap;
+    const uint32_t rounded = roundedSize(g_heaps[h], size);
+    unsigned char* raw = static_cast<unsigned char*>(std::malloc(rounded + sizeof(BlockHeader)));
+    if (!raw) [[unlikely]]
+      return failAllocation(size, h);
+    return stampBlock(raw, size, h, rounded, sizeof(BlockHeader));
+  }
+  return allocateSlow(size, heap, alignment);
 }
 
 void* allocateArray(size_t size, unsigned alignment, int heap) { return allocate(size, heap, alignment); }
 
 void free(void* block) {
   if (!block) return;
-  initialise();
-  BlockHeader* header = ownHeader(block);
-  if (!header) return;
+  BlockHeader* header = headerOf(block);
+  if (!isOwnHeader(header)) [[unlikely]] {
+    initialise();
+    reportForeignBlock();
+    return;
+  }
   bool shared = false;
   CounterSlot& slot = slotOfThisThread(shared);
-  bump(slot.heap[header->heap].live, 0u - 1u, shared);
+  bump(slot.heap[header->heap].released, 1u, shared);
   header->magic = 0;
   unsigned char* raw = static_cast<unsigned char*>(block) - header->offset;
   std::free(raw);
@@ -333,6 +386,7 @@ void injectFailures(int heap, uint32_t skip, uint32_t count) {
   bool any = false;
   for (const Injection& inj : g_injections) any = any || inj.count.load() != 0;
   g_anyInjection.store(any);
+  g_fastPath.store(!any && g_initialised.load());
 }
 
 bool isInitialised() { return g_initialised.load(); }
