@@ -154,6 +154,16 @@ JOM::Object* objectOf(const JOM::Value* value) {
 
 }  // namespace
 
+KivWString* JOMText::makeFixed(const char16_t* units, size_t n) {
+  void* block = Memory::allocate(sizeof(KivWString) + (n + 1) * sizeof(char16_t), Memory::HEAP_CURRENT,
+                                 alignof(KivWString));
+  if (!block) return nullptr;
+  auto* text = reinterpret_cast<char16_t*>(static_cast<unsigned char*>(block) + sizeof(KivWString));
+  if (n) std::memcpy(text, units, n * sizeof(char16_t));
+  // The block starts with the string, so deleting the string frees it whole.
+  return new (block) KivWString(KivWString::External{}, text, static_cast<unsigned>(n));
+}
+
 // ---- the value pool ----
 
 namespace {
@@ -360,6 +370,18 @@ void JOM::Object::clear() {
 }
 
 bool JOM::Object::add(const KivWString& name, Value* value) { return insert(value, name) != nullptr; }
+
+bool JOM::Object::add(const char16_t* name, size_t n, Value* value) {
+  const size_t units = (n + 1) * sizeof(char16_t);
+  void* block = Memory::allocate(sizeof(Node) + units, Memory::HEAP_CURRENT, alignof(Node));
+  if (!block) return false;
+  auto* text = reinterpret_cast<char16_t*>(static_cast<unsigned char*>(block) + sizeof(Node));
+  if (n) std::memcpy(text, name, n * sizeof(char16_t));
+  // The map frees the node's block, units included, when the node goes.
+  Node* node = new (block) Node{KivWString(KivWString::External{}, text, static_cast<unsigned>(n)), nullptr, nullptr,
+                                nullptr, kRed, value};
+  return insertNode(node);
+}
 
 JOM::Value* JOM::Object::member(const KivWString& name) const {
   auto* node = find(name);

@@ -163,6 +163,9 @@ class JOM : public KivObject {
     void clear();
     // Adds a member; false (the value is not taken) when the name exists.
     bool add(const KivWString& name, Value* value);
+    // The same for a name of n units, stored in the member's own block (one
+    // allocation per member); false also when memory runs out.
+    bool add(const char16_t* name, size_t n, Value* value);
     // The member's value, or null when absent.
     Value* member(const KivWString& name) const;
     // Deletes the member's value and the member; false when it is absent.
@@ -198,11 +201,16 @@ class JOM : public KivObject {
   class StringReader final : public Reader {
    public:
     StringReader(const char* text, uint32_t size) : m_pText(text), m_size(size) {}
+    // Bytes of the character whose lead byte is b (a stray continuation byte
+    // counts one), before the cut at the end of the text.
+    static unsigned int charLength(uint8_t b) {
+      static constexpr uint8_t kLengths[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 3, 4};
+      return kLengths[b >> 4];
+    }
     const char* next(unsigned int* length) override {
       if (m_pos >= m_size || m_pText[m_pos] == 0) return nullptr;
-      static constexpr uint8_t kLengths[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 3, 4};
       const char* at = m_pText + m_pos;
-      unsigned int n = kLengths[static_cast<uint8_t>(*at) >> 4];
+      unsigned int n = charLength(static_cast<uint8_t>(*at));
       if (n > m_size - m_pos) n = m_size - m_pos;
       m_pos += n;
       *length = n;

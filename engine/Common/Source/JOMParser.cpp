@@ -41,15 +41,6 @@ class Parser {
     return c.bytes != nullptr && c.length != 0;
   }
   void pushBack(const Char& c) { m_reader.m_pushedBack = c.first(); }
-  // One name buffer per object, reused for each of its members.
-  static void setName(KivWString& name, const std::u16string& text) {
-    name.setSize(static_cast<unsigned>(text.size() + 1));
-    char16_t* out = name.data();
-    if (!text.empty()) std::memcpy(out, text.data(), text.size() * sizeof(char16_t));
-    out[text.size()] = 0;
-    name.computeHash();
-  }
-
   bool skipSpace(const char* expected);
   JOM::Value* parseValue();
   bool parseString(std::u16string& out);
@@ -64,6 +55,7 @@ class Parser {
   // and over).
   std::vector<JOM::Value*> m_elements;
   std::u16string m_text;
+  std::vector<std::u16string> m_names;
 };
 
 bool isIn(uint8_t b, const char* set) {
@@ -74,6 +66,23 @@ bool isIn(uint8_t b, const char* set) {
 
 template <class R>
 bool Parser<R>::skipSpace(const char* expected) {
+  if constexpr (std::is_same_v<R, JOM::StringReader>) {
+    // White space and non-ASCII characters skipped straight off the text, a
+    // character at a time as next() would give them; the loop below sees
+    // the first other byte (or the end, or a comment).
+    if (!m_reader.m_pushedBack) {
+      uint32_t available = 0;
+      const char* p = m_reader.cursor(&available);
+      uint32_t k = 0;
+      while (k < available) {
+        const auto b = static_cast<uint8_t>(p[k]);
+        if (b == 0 || (b >= 33 && b < 0x80)) break;
+        const uint32_t n = JOM::StringReader::charLength(b);
+        k += n < available - k ? n : available - k;
+      }
+      m_reader.skip(k);
+    }
+  }
   Char c;
   for (;;) {
     if (!take(c)) return false;
@@ -372,7 +381,8 @@ JOM::Value* Parser<R>::parseValue() {
   if (b == '"') {
     pushBack(c);
     if (!parseString(m_text)) return nullptr;
-    KivWString* text = JOMText::make(m_text.data(), m_text.size());
+    KivWString* text = JOMText::makeFixed(m_text.data(), m_text.size());
+    if (!text) return nullptr;
     auto* value = new JOM::ValueString(text);
     if (!value) delete text;
     return value;
@@ -437,7 +447,11 @@ JOM::Object* Parser<R>::parseObject() {
   Char c;
   take(c);
   auto* object = new JOM::Object;
-  KivWString name;
+  // One name buffer per nesting depth: a member's name must outlive the
+  // parse of its value, which reads the names of any objects inside it.
+  // (Taken by index: reading deeper objects may grow the list.)
+  const auto depth = static_cast<size_t>(m_depth);
+  if (m_names.size() <= depth) m_names.resize(depth + 1);
   for (bool first = true;; first = false) {
     if (!skipSpace(first ? "\"}" : ",}")) break;
     take(c);
@@ -447,13 +461,14 @@ JOM::Object* Parser<R>::parseObject() {
     }
     if (c.first() == '}') return object;
     pushBack(c);
-    if (!parseString(m_text)) break;
-    setName(name, m_text);
+    if (!parseString(m_names[depth])) break;
     if (!skipSpace(":")) break;
     take(c);
     JOM::Value* value = parseValue();
     if (!value) break;
-    if (!object->add(name, value)) delete value;  // the first of a duplicate name stays
+    // The first of a duplicate name stays.
+    const std::u16string& name = m_names[depth];
+    if (!object->add(name.data(), name.size(), value)) delete value;
   }
   delete object;
   return nullptr;

@@ -23,6 +23,17 @@ uint32_t continueHash(const char16_t* units, unsigned n, uint32_t h, bool* compl
   unsigned i = 0;
   uint32_t hashed = 0;
   while (i < n) {
+    // Four one-byte characters at once: h * 31^4 plus independent products,
+    // one step of the serial multiply chain instead of four.
+    if (n - i >= 4) {
+      const uint32_t a = units[i], b = units[i + 1], c = units[i + 2], d = units[i + 3];
+      if (a - 1u < 0x7Fu && b - 1u < 0x7Fu && c - 1u < 0x7Fu && d - 1u < 0x7Fu) {
+        h = h * 923521u + (a * 29791u + b * 961u + c * 31u + d);
+        hashed += 4;
+        i += 4;
+        continue;
+      }
+    }
     const char16_t u = units[i];
     if (u == 0) {
       *complete = false;
@@ -111,6 +122,12 @@ KivWString::KivWString(const wchar_t* text) {
 }
 
 KivWString::KivWString(char16_t unit) { assignUnits(&unit, 1); }
+
+KivWString::KivWString(External, char16_t* buffer, unsigned count) {
+  attachExternal(buffer, count + 1, count + 1);
+  buffer[count] = 0;
+  computeHash();
+}
 
 KivWString::KivWString(const KivWString& other)
     : KivSerializableArray<char16_t>(other),

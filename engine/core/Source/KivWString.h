@@ -47,6 +47,12 @@ class KivWString : public KivSerializableArray<char16_t> {
   explicit KivWString(const wchar_t* text);
   // The one-unit string.
   explicit KivWString(char16_t unit);
+  // A string over units held by the caller: buffer holds count units and
+  // room for the terminator written at buffer[count]. The string never frees
+  // nor grows the buffer (an external array buffer), so text can live in one
+  // block with its owner; operations that would grow it are refused.
+  struct External {};
+  KivWString(External, char16_t* buffer, unsigned count);
   KivWString(const KivWString& other);
   KivWString(KivWString&& other) noexcept;
   ~KivWString() override;
