@@ -326,11 +326,41 @@ KivWString& KivWString::operator+=(const KivWString& other) {
   return *this;
 }
 
-KivWString& KivWString::operator+=(const char* utf8) { return *this += KivWString(utf8); }
+KivWString& KivWString::operator+=(const char* utf8) {
+  // Short text is decoded on the stack and appended from there: no string of
+  // its own (a UTF-8 byte never gives more than one unit).
+  constexpr size_t kLocal = 128;
+  const size_t n = utf8 ? std::strlen(utf8) : 0;
+  if (n >= kLocal) return *this += KivWString(utf8);
+  char16_t local[kLocal];
+  const size_t units = n ? utf8ToUtf16(utf8, n, local) : 0;
+  local[units] = 0;
+  appendUnits(local, static_cast<unsigned>(units) + 1);
+  return *this;
+}
 
 KivWString& KivWString::operator+=(float value) { return *this += fromFloat(value, 2); }
 
 KivWString KivWString::operator+(const KivWString& other) const {
+  // Both texts copied once into a buffer of the final size, the hash joined
+  // from theirs; invalid operands and a refused buffer take the general road.
+  if (m_count != 0 && other.m_count != 0) {
+    const unsigned a = m_count - 1;
+    const unsigned b = other.m_count - 1;
+    KivWString s(Sized{}, a + b);
+    if (s.m_count == a + b + 1) {
+      if (a) std::memcpy(s.m_pData, m_pData, a * sizeof(char16_t));
+      std::memcpy(s.m_pData + a, other.m_pData, (b + 1) * sizeof(char16_t));
+      if (m_hashOpen && other.m_hashOpen && (a == 0 || !isHighSurrogate(m_pData[a - 1]))) {
+        s.m_hash = m_hash * other.m_hashScale + other.m_hash;
+        s.m_hashScale = m_hashScale * other.m_hashScale;
+        s.m_hashOpen = true;
+      } else {
+        s.computeHash();
+      }
+      return s;
+    }
+  }
   KivWString s(*this);
   s += other;
   return s;

@@ -174,6 +174,9 @@ class KivWString : public KivSerializableArray<char16_t> {
   void computeHash();
 
  private:
+  // count units + 1 of unset contents, hash not open (count 0 when refused).
+  struct Sized {};
+  KivWString(Sized, unsigned units) { resize(units + 1, false); }
   void assignUtf8(const char* bytes, size_t n);
   void assignUnits(const char16_t* units, unsigned n);
   // Appends n units (the last of them the terminator); whole, when given, is

@@ -206,6 +206,18 @@ TEST(KivWString, IncrementalHashEqualsAFreshOne) {
     EXPECT_EQ(doubled.hash(), freshDoubled.hash()) << c.name;
   }
 
+  // UTF-8 appended straight from the text decodes as the constructor does,
+  // bad bytes logged.
+  {
+    LogCapture log;
+    KivWString s("a");
+    s += "\xC3";
+    s += "\xF0\x9F\x98\x80";
+    EXPECT_TRUE(log.contains("Bad input?"));
+    EXPECT_EQ(units(s), u"a\ufffd\U0001F600");
+    EXPECT_EQ(s.hash(), utf8Hash(s));
+  }
+
   // A piece whose hash went stale by a raw edit is read unit by unit.
   KivWString stale("abc");
   stale[1] = u'z';
