@@ -11,6 +11,15 @@
 #include "PlatformMutex.h"
 #include "ThreadData.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define KIV_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define KIV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define KIV_POISON(p, n) ((void)(p), (void)(n))
+#define KIV_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 
 constexpr const char* kHeapNames[Memory::HEAP_COUNT] = {"Graphics", "Audio", "UI", "Database",
@@ -223,6 +232,87 @@ BlockHeader* ownHeader(void* block) {
   return reportForeignBlock();
 }
 
+// ---- the per-thread cache of small runtime blocks
+//
+// A released block of up to 256 bytes goes to its thread's cache (eight per
+// 16-byte size class) instead of back to the runtime, and the thread's next
+// request of that class takes it again: the common allocate/release pair then
+// never enters the runtime. Counts are kept as for any block (a cached block
+// is released, not live). Runtime requests of up to 256 bytes are made for
+// their class's full size so that any block of a class fits every request of
+// it. When a thread ends its cache goes back to the runtime and the thread
+// caches no more. Under AddressSanitizer cached blocks are poisoned, so a use
+// after release is still reported.
+
+constexpr unsigned kCacheClasses = 16;
+constexpr unsigned kCacheDepth = 8;
+constexpr uint32_t kCacheLargest = kCacheClasses * 16;
+
+struct ThreadCache {
+  unsigned char* blocks[kCacheClasses][kCacheDepth];
+  uint8_t count[kCacheClasses];
+  bool flushRegistered;
+  bool closed;
+};
+// Zero-initialised and trivially destructible: no guard on the hot path.
+thread_local ThreadCache t_cache;
+
+inline unsigned cacheClass(uint32_t rounded) { return (rounded - 1) >> 4; }
+
+// Bytes asked of the runtime for a block of `rounded` bytes plus slack.
+inline size_t runtimeBytes(uint32_t rounded, uint64_t slack) {
+  const uint64_t body = rounded <= kCacheLargest ? (cacheClass(rounded) + 1) * 16ull : rounded;
+  return static_cast<size_t>(body + slack);
+}
+
+void flushThreadCache() {
+  for (unsigned c = 0; c < kCacheClasses; ++c) {
+    while (t_cache.count[c]) {
+      unsigned char* raw = t_cache.blocks[c][--t_cache.count[c]];
+      KIV_UNPOISON(raw, (c + 1) * 16 + sizeof(BlockHeader));
+      std::free(raw);
+    }
+  }
+}
+
+// Its destructor runs when the thread ends (the main thread's before static
+// destruction): the cache is emptied and closed.
+struct ThreadCacheFlush {
+  ~ThreadCacheFlush() {
+    t_cache.closed = true;
+    flushThreadCache();
+  }
+};
+
+[[gnu::noinline]] void registerCacheFlush() {
+  static thread_local ThreadCacheFlush flush;
+  (void)flush;
+  t_cache.flushRegistered = true;
+}
+
+// A cached block of the class, or null.
+inline unsigned char* takeCached(uint32_t rounded) {
+  if (rounded > kCacheLargest) return nullptr;
+  const unsigned c = cacheClass(rounded);
+  if (!t_cache.count[c]) return nullptr;
+  unsigned char* raw = t_cache.blocks[c][--t_cache.count[c]];
+  KIV_UNPOISON(raw, (c + 1) * 16 + sizeof(BlockHeader));
+  return raw;
+}
+
+// Keeps a released runtime block (header at its start) of `rounded` bytes;
+// false when it must go back to the runtime.
+inline bool keepCached(unsigned char* raw, uint32_t rounded) {
+  if (rounded > kCacheLargest || t_cache.closed) return false;
+  const unsigned c = cacheClass(rounded);
+  if (t_cache.count[c] == kCacheDepth) return false;
+  if (!t_cache.flushRegistered) [[unlikely]]
+    registerCacheFlush();
+  t_cache.blocks[c][t_cache.count[c]++] = raw;
+  KIV_POISON(raw, (c + 1) * 16 + sizeof(BlockHeader));
+  return true;
+}
+
 // The size a heap record hands out for a request (its granule rules).
 uint32_t roundedSize(const SimpleHeap& record, size_t size) {
   const auto request = static_cast<uint32_t>(size);
@@ -281,7 +371,7 @@ inline void* stampBlock(unsigned char* raw, size_t size, int h, uint32_t rounded
   const uint64_t slack = sizeof(BlockHeader) + (align > kMinAlignment ? align : 0);
   if (size > UINT32_MAX - slack || injectedFailure(h)) return failAllocation(size, h);
   const uint32_t rounded = roundedSize(record, size);
-  unsigned char* raw = static_cast<unsigned char*>(std::malloc(rounded + slack));
+  unsigned char* raw = static_cast<unsigned char*>(std::malloc(runtimeBytes(rounded, slack)));
   if (!raw) return failAllocation(size, h);
   uintptr_t user = reinterpret_cast<uintptr_t>(raw) + sizeof(BlockHeader);
   user = (user + align - 1) & ~static_cast<uintptr_t>(align - 1);
@@ -292,15 +382,16 @@ inline void* stampBlock(unsigned char* raw, size_t size, int h, uint32_t rounded
 
 namespace Memory {
 
-// The common case takes one flag, a few compares, the runtime block and the
-// header: the runtime's 16-byte alignment is the block's, so the header sits
-// at the runtime block's start.
+// The common case takes one flag, a few compares, a cached or a runtime block
+// and the header: the runtime's 16-byte alignment is the block's, so the
+// header sits at the runtime block's start.
 void* allocate(size_t size, int heap, unsigned alignment) {
   if (alignment - 1u < kMinAlignment && size - 1u < UINT32_MAX - sizeof(BlockHeader) &&
       static_cast<unsigned>(heap + 1) <= HEAP_COUNT && g_fastPath.load(std::memory_order_acquire)) [[likely]] {
     const int h = heap == HEAP_CURRENT ? g_currentHeapMirror.load(std::memory_order_relaxed) : heap;
     const uint32_t rounded = roundedSize(g_heaps[h], size);
-    unsigned char* raw = static_cast<unsigned char*>(std::malloc(rounded + sizeof(BlockHeader)));
+    unsigned char* raw = takeCached(rounded);
+    if (!raw) raw = static_cast<unsigned char*>(std::malloc(runtimeBytes(rounded, sizeof(BlockHeader))));
     if (!raw) [[unlikely]]
       return failAllocation(size, h);
     return stampBlock(raw, size, h, rounded, sizeof(BlockHeader));
@@ -323,6 +414,8 @@ void free(void* block) {
   bump(slot.heap[header->heap].released, 1u, shared);
   header->magic = 0;
   unsigned char* raw = static_cast<unsigned char*>(block) - header->offset;
+  if (header->offset == sizeof(BlockHeader) && keepCached(raw, roundedSize(g_heaps[header->heap], header->size)))
+    return;
   std::free(raw);
 }
 
@@ -347,7 +440,7 @@ void* reallocate(void* block, size_t newSize) {
   if (newSize > UINT32_MAX - sizeof(BlockHeader) || injectedFailure(h)) return failAllocation(newSize, h);
   const uint32_t rounded = roundedSize(record, newSize);
   unsigned char* raw = static_cast<unsigned char*>(block) - sizeof(BlockHeader);
-  unsigned char* grown = static_cast<unsigned char*>(std::realloc(raw, rounded + sizeof(BlockHeader)));
+  unsigned char* grown = static_cast<unsigned char*>(std::realloc(raw, runtimeBytes(rounded, sizeof(BlockHeader))));
   if (!grown) return failAllocation(newSize, h);
   header = reinterpret_cast<BlockHeader*>(grown);
   header->size = static_cast<uint32_t>(newSize);

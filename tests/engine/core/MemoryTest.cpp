@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -205,6 +206,43 @@ TEST(Memory, ThreadsAllocatingAtOnceKeepTheCountsExact) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(live(heaps[i]), liveBefore[i]);
     EXPECT_EQ(made(heaps[i]), madeBefore[i] + 2 * kPerThread);
+  }
+}
+
+// A released small block comes back for a later request of its size class,
+// whatever heap and size that asks for: the block is charged, sized and
+// writable as asked (AddressSanitizer sees any byte beyond the runtime's
+// block), also after it was resized.
+TEST(Memory, ReusedSmallBlocksAreChargedAndSizedAsAsked) {
+  struct Step {
+    size_t first;
+    size_t resized;  // 0: not resized
+    size_t second;
+    int heap;
+  };
+  const Step steps[] = {
+      {17, 0, 32, Memory::HEAP_UI},       {32, 20, 32, Memory::HEAP_SCRIPT},  {256, 0, 241, Memory::HEAP_AUDIO},
+      {1, 0, 16, Memory::HEAP_DATABASE},  {100, 250, 256, Memory::HEAP_GRAPHICS}, {300, 0, 300, Memory::HEAP_UI},
+      {40, 600, 48, Memory::HEAP_SLOW_GFX},
+  };
+  for (const Step& s : steps) {
+    const uint32_t generalLive = live(Memory::HEAP_GENERAL);
+    const auto before = Memory::heapStats(s.heap);
+    void* a = Memory::allocate(s.first, Memory::HEAP_GENERAL, 4);
+    if (s.resized) a = Memory::reallocate(a, s.resized);
+    Memory::free(a);
+    void* b = Memory::allocate(s.second, s.heap, 4);
+    ASSERT_NE(b, nullptr);
+    std::memset(b, 0xAB, s.second);
+    EXPECT_EQ(Memory::blockSize(b), s.second) << s.first;
+    EXPECT_EQ(Memory::blockHeap(b), s.heap) << s.first;
+    const auto during = Memory::heapStats(s.heap);
+    EXPECT_EQ(during.liveAllocations, before.liveAllocations + 1) << s.first;
+    EXPECT_EQ(during.allocationsMade, before.allocationsMade + 1) << s.first;
+    EXPECT_EQ(during.allocatedBytes, before.allocatedBytes + s.second) << s.first;
+    EXPECT_EQ(live(Memory::HEAP_GENERAL), generalLive) << s.first;
+    Memory::free(b);
+    EXPECT_EQ(live(s.heap), before.liveAllocations) << s.first;
   }
 }
 
