@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -262,6 +263,22 @@ void pooledDelete(void* block, size_t size) {
 
 void* JOM::Value::operator new(size_t size) noexcept { return pooledNew(size); }
 void JOM::Value::operator delete(void* block, size_t size) { pooledDelete(block, size); }
+
+// Objects fit the pool's blocks (arrays do not) and come from it too.
+static_assert(sizeof(JOM::Object) <= ValuePool::kBlock);
+
+namespace {
+
+void* pooledNewOrThrow(size_t size) {
+  void* block = pooledNew(size);
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
+}  // namespace
+
+void* JOM::Object::operator new(size_t size) { return pooledNewOrThrow(size); }
+void JOM::Object::operator delete(void* block, size_t size) { pooledDelete(block, size); }
 
 
 // ---- values ----

@@ -158,6 +158,9 @@ class JOM : public KivObject {
     ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+    // From the values' pool, as the values; bad_alloc as the global new.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
 
     // Deletes every value in key order and empties the map.
     void clear();
