@@ -41,10 +41,11 @@ std::string profileDocument() {
       const bool done = rng() % 2;
       g_expected[0].scenes++;
       g_expected[0].done += done;
-      s += "{\"id\":\"Chapter" + std::to_string(i / 10) + "/Scene" + std::to_string(i) + "\",\"done\":" +
-           (done ? "true" : "false") + ",\"time\":" + std::to_string((rng() % 100000) / 100.0) +
-           ",\"found\":[" + std::to_string(rng() % 30) + "," + std::to_string(rng() % 30) + "," +
-           std::to_string(rng() % 30) + "],\"note\":\"caf\xC3\xA9 \\\"quoted\\\" line\\nbreak\"}";
+      s += "{\"id\":\"Chapter" + std::to_string(i / 10) + "/Scene" + std::to_string(i) +
+           "\",\"done\":" + (done ? "true" : "false") +
+           ",\"time\":" + std::to_string((rng() % 100000) / 100.0) + ",\"found\":[" +
+           std::to_string(rng() % 30) + "," + std::to_string(rng() % 30) + "," + std::to_string(rng() % 30) +
+           "],\"note\":\"caf\xC3\xA9 \\\"quoted\\\" line\\nbreak\"}";
     }
     s += "]}";
   }
@@ -208,7 +209,8 @@ void RapidJSON_Parse(benchmark::State& state) {
     last = std::move(doc);
     benchmark::DoNotOptimize(last.get());
   }
-  if (!last || last->HasParseError() || !(summarise(*last) == g_expected[which])) state.SkipWithError("wrong tree");
+  if (!last || last->HasParseError() || !(summarise(*last) == g_expected[which]))
+    state.SkipWithError("wrong tree");
   label(state, text, docName(which));
 }
 
@@ -219,7 +221,8 @@ void nlohmannWrite(benchmark::State& state, const std::string& text, const Summa
     out = doc.dump();
     benchmark::DoNotOptimize(out.data());
   }
-  if (!(summarise(nlohmann::json::parse(out)) == expected)) state.SkipWithError("written text reads back wrong");
+  if (!(summarise(nlohmann::json::parse(out)) == expected))
+    state.SkipWithError("written text reads back wrong");
 }
 
 void rapidWrite(benchmark::State& state, const std::string& text, const Summary& expected) {
@@ -235,7 +238,8 @@ void rapidWrite(benchmark::State& state, const std::string& text, const Summary&
   }
   rapidjson::Document back;
   back.Parse(out.c_str());
-  if (back.HasParseError() || !(summarise(back) == expected)) state.SkipWithError("written text reads back wrong");
+  if (back.HasParseError() || !(summarise(back) == expected))
+    state.SkipWithError("written text reads back wrong");
 }
 
 void Nlohmann_Write(benchmark::State& state) { writeDocument(state, nlohmannWrite); }
@@ -345,7 +349,8 @@ std::string membersDocument(int n, const char* value) {
 
 double perMember(const char* value) {
   return (static_cast<double>(allocationsOf(membersDocument(40, value))) -
-          static_cast<double>(allocationsOf(membersDocument(20, value)))) / 20.0;
+          static_cast<double>(allocationsOf(membersDocument(20, value)))) /
+         20.0;
 }
 
 void JOM_AllocationCounts(benchmark::State& state) {

@@ -16,8 +16,8 @@ constexpr size_t kTargetUnits = 50 * 1024;  // 100 KB of UTF-16
 
 const char* const kPieces[] = {"Hidden object ", "sc\xc3\xa8ne ", "12.5 ", "\xe2\x80\x94 ", "\xF0\x9F\x98\x80 ",
                                "the lantern by the well, "};
-const char16_t* const kUnitPieces[] = {u"Hidden object ", u"sc\u00e8ne ", u"12.5 ", u"\u2014 ", u"\U0001F600 ",
-                                       u"the lantern by the well, "};
+const char16_t* const kUnitPieces[] = {u"Hidden object ", u"sc\u00e8ne ", u"12.5 ",
+                                       u"\u2014 ",        u"\U0001F600 ", u"the lantern by the well, "};
 
 // What both sides must build: the pieces in turn until kTargetUnits.
 std::u16string expectedText() {
@@ -123,7 +123,8 @@ namespace {
 bool rightResult(const KivWString& s) {
   const std::u16string expected = expectedText();
   const KivWString fresh(expected.data(), static_cast<unsigned>(expected.size()));
-  return s.view() == expected && s.hash() == fresh.hash() && s.hash() == classNameHash(KivWStringToChar(s).c_str());
+  return s.view() == expected && s.hash() == fresh.hash() &&
+         s.hash() == classNameHash(KivWStringToChar(s).c_str());
 }
 
 void KivWStringAppend(benchmark::State& state) {
@@ -181,7 +182,8 @@ void KivWStringConcat(benchmark::State& state) {
     }
   }
   const KivWString last = prefix + pieces[5];
-  if (!right || last.hash() != classNameHash(KivWStringToChar(last).c_str())) state.SkipWithError("wrong text or hash");
+  if (!right || last.hash() != classNameHash(KivWStringToChar(last).c_str()))
+    state.SkipWithError("wrong text or hash");
   state.SetItemsProcessed(state.iterations() * 6);
 }
 

@@ -280,7 +280,6 @@ void* pooledNewOrThrow(size_t size) {
 void* JOM::Object::operator new(size_t size) { return pooledNewOrThrow(size); }
 void JOM::Object::operator delete(void* block, size_t size) { pooledDelete(block, size); }
 
-
 // ---- values ----
 
 KivWString* JOM::Value::toString() const {
@@ -395,8 +394,12 @@ bool JOM::Object::add(const char16_t* name, size_t n, Value* value) {
   auto* text = reinterpret_cast<char16_t*>(static_cast<unsigned char*>(block) + sizeof(Node));
   if (n) std::memcpy(text, name, n * sizeof(char16_t));
   // The map frees the node's block, units included, when the node goes.
-  Node* node = new (block) Node{KivWString(KivWString::External{}, text, static_cast<unsigned>(n)), nullptr, nullptr,
-                                nullptr, kRed, value};
+  Node* node = new (block) Node{KivWString(KivWString::External{}, text, static_cast<unsigned>(n)),
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                kRed,
+                                value};
   return insertNode(node);
 }
 

@@ -387,7 +387,8 @@ namespace Memory {
 // header sits at the runtime block's start.
 void* allocate(size_t size, int heap, unsigned alignment) {
   if (alignment - 1u < kMinAlignment && size - 1u < UINT32_MAX - sizeof(BlockHeader) &&
-      static_cast<unsigned>(heap + 1) <= HEAP_COUNT && g_fastPath.load(std::memory_order_acquire)) [[likely]] {
+      static_cast<unsigned>(heap + 1) <= HEAP_COUNT && g_fastPath.load(std::memory_order_acquire))
+      [[likely]] {
     const int h = heap == HEAP_CURRENT ? g_currentHeapMirror.load(std::memory_order_relaxed) : heap;
     const uint32_t rounded = roundedSize(g_heaps[h], size);
     unsigned char* raw = takeCached(rounded);
@@ -414,7 +415,8 @@ void free(void* block) {
   bump(slot.heap[header->heap].released, 1u, shared);
   header->magic = 0;
   unsigned char* raw = static_cast<unsigned char*>(block) - header->offset;
-  if (header->offset == sizeof(BlockHeader) && keepCached(raw, roundedSize(g_heaps[header->heap], header->size)))
+  if (header->offset == sizeof(BlockHeader) &&
+      keepCached(raw, roundedSize(g_heaps[header->heap], header->size)))
     return;
   std::free(raw);
 }
@@ -440,7 +442,8 @@ void* reallocate(void* block, size_t newSize) {
   if (newSize > UINT32_MAX - sizeof(BlockHeader) || injectedFailure(h)) return failAllocation(newSize, h);
   const uint32_t rounded = roundedSize(record, newSize);
   unsigned char* raw = static_cast<unsigned char*>(block) - sizeof(BlockHeader);
-  unsigned char* grown = static_cast<unsigned char*>(std::realloc(raw, runtimeBytes(rounded, sizeof(BlockHeader))));
+  unsigned char* grown =
+      static_cast<unsigned char*>(std::realloc(raw, runtimeBytes(rounded, sizeof(BlockHeader))));
   if (!grown) return failAllocation(newSize, h);
   header = reinterpret_cast<BlockHeader*>(grown);
   header->size = static_cast<uint32_t>(newSize);

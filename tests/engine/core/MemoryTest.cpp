@@ -221,8 +221,9 @@ TEST(Memory, ReusedSmallBlocksAreChargedAndSizedAsAsked) {
     int heap;
   };
   const Step steps[] = {
-      {17, 0, 32, Memory::HEAP_UI},       {32, 20, 32, Memory::HEAP_SCRIPT},  {256, 0, 241, Memory::HEAP_AUDIO},
-      {1, 0, 16, Memory::HEAP_DATABASE},  {100, 250, 256, Memory::HEAP_GRAPHICS}, {300, 0, 300, Memory::HEAP_UI},
+      {17, 0, 32, Memory::HEAP_UI},           {32, 20, 32, Memory::HEAP_SCRIPT},
+      {256, 0, 241, Memory::HEAP_AUDIO},      {1, 0, 16, Memory::HEAP_DATABASE},
+      {100, 250, 256, Memory::HEAP_GRAPHICS}, {300, 0, 300, Memory::HEAP_UI},
       {40, 600, 48, Memory::HEAP_SLOW_GFX},
   };
   for (const Step& s : steps) {
