@@ -14,12 +14,17 @@ import sys
 from collections import defaultdict
 
 SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+# Fields of a run that are not user counters.
+STANDARD = {"name", "family_index", "per_family_instance_index", "run_name", "run_type", "repetitions",
+            "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit", "label",
+            "error_occurred", "error_message", "aggregate_name", "aggregate_unit"}
 
 
 def load(paths):
     times = defaultdict(dict)  # name -> round -> ns
     failed = set()
     labels = {}
+    counters = defaultdict(lambda: defaultdict(list))  # name -> counter -> values
     for path in paths:
         rnd = path.rsplit(".", 2)[-2]
         with open(path) as f:
@@ -34,7 +39,10 @@ def load(paths):
             times[name][rnd] = b["real_time"] * SCALE[b.get("time_unit", "ns")]
             if b.get("label"):
                 labels[name] = b["label"]
-    return times, failed, labels
+            for key, value in b.items():
+                if key not in STANDARD and isinstance(value, (int, float)):
+                    counters[name][key].append(value)
+    return times, failed, labels, counters
 
 
 def fmt(ns):
@@ -46,7 +54,7 @@ def fmt(ns):
 
 def main():
     goals_path, family, paths = sys.argv[1], sys.argv[2], sys.argv[3:]
-    times, failed, labels = load(paths)
+    times, failed, labels, counters = load(paths)
     print(f"{family}: {len(paths)} result files, medians over rounds (lowest..highest)")
     for name in sorted(set(times) | failed):
         if name in failed:
@@ -54,6 +62,8 @@ def main():
             continue
         v = list(times[name].values())
         label = f"  {labels[name]}" if name in labels else ""
+        for key, values in sorted(counters[name].items()):
+            label += f"  {key}={statistics.median(values):.4g}"
         print(f"  {name:48s} {fmt(statistics.median(v)):>10s}  ({fmt(min(v))}..{fmt(max(v))}, {len(v)} rounds){label}")
     with open(goals_path) as f:
         goals = [line.split(None, 4) for line in f if line.strip() and not line.startswith("#")]
