@@ -37,6 +37,7 @@ bool GxLayer2D::addActor(GxActor2D* actor) {
 
 bool GxLayer2D::removeActor(GxActor2D* actor) {
   if (!m_actors.remove(actor)) return false;
+  ++m_removals;
   actor->setLayer(nullptr);
   return true;
 }
@@ -55,13 +56,26 @@ void GxLayer2D::insertActor(GxActor2D* actor, GxActor2D* before) {
 void GxLayer2D::clearActors() {
   for (GxActor2D* a : m_actors) a->setLayer(nullptr);
   m_actors.clear();
+  ++m_removals;
   GxCamera3D camera = getCamera();
   camera.setOrtho(0, 0, 1024, 768, -1000, 1000);
   camera.setViewport(0, 0, 1024, 768);
 }
 
+std::vector<GxActor2D*> GxLayer2D::snapshot(bool backToFront) const {
+  std::vector<GxActor2D*> out;
+  out.reserve(m_actors.count());
+  if (backToFront)
+    for (auto* n = m_actors.back(); n != m_actors.sentinel(); n = n->prev) out.push_back(n->value);
+  else
+    for (GxActor2D* a : m_actors) out.push_back(a);
+  return out;
+}
+
 void GxLayer2D::update(float seconds) {
-  for (GxActor2D* a : m_actors) a->update(seconds);
+  const uint32_t stamp = m_removals;
+  for (GxActor2D* a : snapshot(false))
+    if (stamp == m_removals || contains(a)) a->update(seconds);
 }
 
 void GxLayer2D::preRender(GraphicsManager*) {
@@ -120,11 +134,9 @@ void GxLayer2D::render(GxLayer2D* view) {
     if (ShaderGLSL* shader = gm->getCurrentShader()) shader->setInt(kCombineMode, actor->getColorBlend());
     actor->render(viewProjection);
   };
-  if (intoTarget) {
-    for (auto* n = m_actors.back(); n != m_actors.sentinel(); n = n->prev) drawOne(n->value);
-  } else {
-    for (GxActor2D* a : m_actors) drawOne(a);
-  }
+  const uint32_t stamp = m_removals;
+  for (GxActor2D* a : snapshot(intoTarget))
+    if (stamp == m_removals || contains(a)) drawOne(a);
   gm->setShader("Default");
   const GLenum error = takeGLError();
   if (error != GL_NO_ERROR) KIV_LOG("OpenGL error 0x%04X in %s (%s:%d)", error, "GxLayer2D::render", __FILE__, 232);

@@ -2,8 +2,13 @@
 // camera's orthographic projection, each with its own shader, blend mode and
 // colour-combine mode. Into the layer's own render target the list is drawn
 // front to back (last actor first) and blend mode 0 composites underneath.
-// Actors are not owned. Main thread only.
+// Actors are not owned. Update and render walk a snapshot of the list: an
+// actor that leaves the layer meanwhile (and may be gone) is skipped
+// untouched. Main thread only.
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "GxActor2D.h"
 #include "GxCamera3D.h"
 #include "GxLayer.h"
@@ -39,6 +44,11 @@ class GxLayer2D : public GxLayer {
   const KivList<GxActor2D*>& getActors() const { return m_actors; }
 
  private:
+  // The actors in drawing order, or reversed.
+  std::vector<GxActor2D*> snapshot(bool backToFront) const;
+
   KivList<GxActor2D*> m_actors;
   GxCamera3DData* m_pCamera;
+  // Counts removals: a walk checks membership only after one happened.
+  uint32_t m_removals = 0;
 };
