@@ -137,19 +137,12 @@ UILayerPtr layerRecord(const char* id, TiXmlElement* element) {
   return record;
 }
 
-FakeCurrentState::FakeCurrentState(const char* className) : m_id(classNameHash(className)) {
+FakeCurrentState* pushFakeCurrentState(const char* className) {
+  auto* state = new FakeCurrentState(className);
   StateManager* states = StateManager::getInstance();
-  states->pushState(this);
+  states->pushState(state);
   states->update(16);  // completes the push
-}
-
-FakeCurrentState::~FakeCurrentState() {
-  if (StateManager* states = StateManager::existingInstance()) {
-    if (states->getCurrentState() == this) {
-      states->popState(false);
-      states->update(16);
-    }
-  }
+  return state;
 }
 
 HeapBaseline::HeapBaseline() {

@@ -84,12 +84,10 @@ void loadTestLayer(UIManager* manager, UILayer* layer, TiXmlElement* element);
 // A record of a layer built from the element.
 UILayerPtr layerRecord(const char* id, TiXmlElement* element);
 
-// The current state of the state stack, whose class identifier is the hash
-// of its name. Pushed and made current at once; popped by the destructor.
+// A state whose class identifier is the hash of its name.
 class FakeCurrentState : public State {
  public:
-  explicit FakeCurrentState(const char* className);
-  ~FakeCurrentState() override;
+  explicit FakeCurrentState(const char* className) : m_id(classNameHash(className)) {}
   uint32_t getClassID() const override { return m_id; }
   void enter() override {}
   void exit(bool) override {}
@@ -101,6 +99,9 @@ class FakeCurrentState : public State {
  private:
   uint32_t m_id;
 };
+// Pushes a new FakeCurrentState and makes it current at once; the state
+// stack owns it (shutDownUIInput deletes both).
+FakeCurrentState* pushFakeCurrentState(const char* className);
 
 // Live allocations per heap when taken; expectBack() compares.
 class HeapBaseline {
