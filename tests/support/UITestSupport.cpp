@@ -87,6 +87,14 @@ void UIInputDriver::frame() {
   m_pManager->update(16);
 }
 
+void startUIInput() {
+  {
+    PCInputListener warmUp;
+    EventManager::getInstance()->update(16);
+  }
+  EventManager::getInstance()->update(16);
+}
+
 void shutDownUIInput() {
   EventManager::deleteInstance();
   KeyboardManager::releaseInstance();

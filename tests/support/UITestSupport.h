@@ -62,6 +62,10 @@ class UIInputDriver {
   UIManager* m_pManager;
 };
 
+// Makes the input managers and their listener lists exist (a listener
+// joins and leaves once), so that heap baselines taken afterwards see only
+// what the code under test keeps.
+void startUIInput();
 // Tears the kernel's side down: the task list deletes the input managers.
 void shutDownUIInput();
 

@@ -29,8 +29,6 @@ UIActor::~UIActor() {
   if (m_pLayer) m_pLayer->removeActor(this);
 }
 
-uint32_t UIActor::getClassID() const { return classNameHash("UIActor"); }
-
 template <class Fn>
 void UIActor::forEachUIChild(Fn fn) const {
   for (GxActor2DAttribute* c = getFirstChild(); c; c = c->getNextSibling())

@@ -32,7 +32,7 @@ class UIActor : public GxActor2DAttribute, public UIObject {
   // An actor still in a layer leaves it first.
   ~UIActor() override;
 
-  uint32_t getClassID() const override;
+  KIV_CLASS_ID(UIActor)
   // When w is writing: element "UIActor", writeAttributes.
   void serialize(Serializer& w) override;
   void render(const Matrix3D&) override {}

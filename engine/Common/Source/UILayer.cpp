@@ -19,8 +19,6 @@ UILayer::~UILayer() {
   delete m_pLayer2D;
 }
 
-uint32_t UILayer::getClassID() const { return classNameHash("UILayer"); }
-
 void UILayer::serialize(Serializer& w) {
   if (!w.isWriting()) return;
   w.beginElement("UILayer");

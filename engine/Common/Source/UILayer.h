@@ -52,7 +52,7 @@ class UILayer : public GxLayer, public UIObject {
   // 2D layer.
   ~UILayer() override;
 
-  uint32_t getClassID() const override;
+  KIV_CLASS_ID(UILayer)
   virtual const char* getClassName() const { return "UILayer"; }
   int32_t getLayerType() const override { return 4; }
   // When w is writing: element "UILayer", writeAttributes, every actor

@@ -45,8 +45,6 @@ void UIManager::deleteLayer(UILayer* layer) {
   delete layer;
 }
 
-uint32_t UIManager::getClassID() const { return classNameHash("UIManager"); }
-
 void UIManager::serialize(Serializer& w) {
   if (!w.isWriting()) return;
   w.beginElement("UIManager");

@@ -55,8 +55,7 @@ class UIManager : public Manager, public PCInputListener, public UICommon {
   // the bases (the input listener leaves the input managers).
   ~UIManager() override;
 
-  uint32_t getClassID() const override;
-  const char* getClassName() const override { return "UIManager"; }
+  KIV_CLASS_NAME(UIManager)
   // When w is writing: element "UIManager" with "id", "initLayer" and
   // "loadAll" (always "true"), the styles and handler sets, then every
   // loaded layer in map order.

@@ -354,6 +354,7 @@ const char* kTwoLayers = R"(<KIV>
 TEST(UIManagerUnload, SwitchingLayersUnloadsTheInactiveOneAndLoadsItAgain) {
   UIManager::LayerLoader previous = UIManager::setLayerLoader(&loadTestLayer);
   UIXmlFixture file(kTwoLayers);
+  startUIInput();
   HeapBaseline base;
   {
     UIManager manager;
