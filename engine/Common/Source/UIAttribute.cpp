@@ -26,8 +26,14 @@ void UIAttribute::setValue(const KivWString& value) {
 int UIAttribute::getValueInt() const { return parseSaturatingInt(m_value); }
 
 bool UIAttribute::getValueBool() const {
-  static const KivWString kTrue("true"), kOne("1");
-  return m_value.toLower() == kTrue || m_value == kOne;
+  const std::u16string_view v = m_value.view();
+  if (v == u"1") return true;
+  if (v.size() != 4) return false;
+  for (size_t i = 0; i < 4; ++i) {
+    const char16_t c = v[i] >= u'A' && v[i] <= u'Z' ? char16_t(v[i] + 32) : v[i];
+    if (c != u"true"[i]) return false;
+  }
+  return true;
 }
 
 void UIAttribute::getValueFloatArray(KivArray<float>& out) const { parseFloatArray(m_value, out); }
