@@ -92,7 +92,10 @@ class UIActor : public GxActor2DAttribute, public UIObject {
   // The UI position; the anchor offset follows it; UI descendants move by
   // the same delta. (Hides the 2D base's setPosition on purpose: that one is
   // setTranslate.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
   void setPosition(Vector2 point);
+#pragma GCC diagnostic pop
   // UI position += delta, for this actor and every UI descendant.
   void translateBy(const Vector2& delta);
   // The 2D base's position.

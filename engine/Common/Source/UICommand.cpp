@@ -1,6 +1,7 @@
 #include "UICommand.h"
 
 #include <cstring>
+#include <utility>
 
 #include "Serializer.h"
 #include "UIText.h"
@@ -21,6 +22,22 @@ UICommand& UICommand::operator=(const UICommand& other) {
     m_command = other.m_command;
     m_target = other.m_target;
     setParam(other.m_pParam);
+  }
+  return *this;
+}
+
+UICommand::UICommand(UICommand&& other) noexcept
+    : m_command(std::move(other.m_command)), m_target(std::move(other.m_target)), m_pParam(other.m_pParam) {
+  other.m_pParam = nullptr;
+}
+
+UICommand& UICommand::operator=(UICommand&& other) noexcept {
+  if (this != &other) {
+    m_command = std::move(other.m_command);
+    m_target = std::move(other.m_target);
+    delete[] m_pParam;
+    m_pParam = other.m_pParam;
+    other.m_pParam = nullptr;
   }
   return *this;
 }

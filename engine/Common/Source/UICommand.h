@@ -12,6 +12,8 @@ class UICommand {
   UICommand() = default;
   UICommand(const UICommand& other);
   UICommand& operator=(const UICommand& other);
+  UICommand(UICommand&& other) noexcept;
+  UICommand& operator=(UICommand&& other) noexcept;
   virtual ~UICommand();
 
   // When w is writing: element "UICommand" with "command", "target" when

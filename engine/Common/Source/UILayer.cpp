@@ -1,5 +1,7 @@
 #include "UILayer.h"
 
+#include <algorithm>
+
 #include "GxLayer2D.h"
 #include "InputEvent.h"
 #include "KivLog.h"
@@ -33,6 +35,7 @@ void UILayer::deleteActors() {
   m_pFocus = nullptr;
   m_pCapture = nullptr;
   m_parallax.clear();
+  m_order.clear();
   while (!m_actors.isEmpty()) {
     UIActor* actor = m_actors.front()->value;
     m_actors.remove(actor);
@@ -71,6 +74,7 @@ bool UILayer::addActor(UIActor* actor, const KivWString& id) {
   }
   actor->setId(id);
   m_actors.pushBack(actor);
+  m_order.push_back(actor);
   actor->setLayer(this);
   return true;
 }
@@ -82,6 +86,7 @@ bool UILayer::removeActor(UIActor* actor) {
   if (m_pCapture == node) m_pCapture = nullptr;
   m_parallax.forget(actor);
   m_actors.remove(actor);
+  m_order.erase(std::find(m_order.begin(), m_order.end(), actor));
   ++m_removals;
   actor->detach();
   return true;
@@ -97,6 +102,8 @@ void UILayer::reorderActor(UIActor* actor, UIActor* other) {
   ActorList::Node* placed = otherNode ? m_actors.insertBefore(actor, otherNode) : m_actors.pushBack(actor);
   if (focused) m_pFocus = placed;
   if (captured) m_pCapture = placed;
+  m_order.clear();
+  for (UIActor* a : m_actors) m_order.push_back(a);
   // The drawables go before those of the first actor above that has any.
   UIActor* next = nullptr;
   if (otherNode)
@@ -243,21 +250,28 @@ void UILayer::collectTriggeredUIEvents(UIActor* actor, std::vector<KivUIEvent::U
 void UILayer::update(float seconds) {
   if (!isActive()) return;
   m_pLayer2D->update(seconds);
-  std::vector<UIActor*> snapshot;
-  snapshot.reserve(m_actors.count());
-  for (UIActor* a : m_actors) snapshot.push_back(a);
+  std::vector<UIActor*> nested;
+  std::vector<UIActor*>& snapshot = m_updating ? nested : m_snapshot;
+  const bool outer = !m_updating;
+  m_updating = true;
+  snapshot = m_order;
   const uint32_t stamp = m_removals;
   std::vector<KivUIEvent::UIEvent> events;
   for (UIActor* actor : snapshot) {
     if (!stillHere(actor, stamp)) continue;
-    events.clear();
-    collectTriggeredUIEvents(actor, events);
-    for (KivUIEvent::UIEvent& e : events) {
-      if (!stillHere(actor, stamp)) break;
-      actor->handleUIEvent(e);
+    // Animation events come only from a key-frame animation.
+    if (actor->getAnimation()) {
+      events.clear();
+      collectTriggeredUIEvents(actor, events);
+      for (KivUIEvent::UIEvent& e : events) {
+        if (!stillHere(actor, stamp)) break;
+        actor->handleUIEvent(e);
+      }
+      if (!stillHere(actor, stamp)) continue;
     }
-    if (stillHere(actor, stamp)) actor->update(seconds);
+    actor->update(seconds);
   }
+  if (outer) m_updating = false;
 }
 
 void UILayer::renderContent() {

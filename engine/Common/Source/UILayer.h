@@ -143,6 +143,13 @@ class UILayer : public GxLayer, public UIObject {
   GxLayer2D* m_pLayer2D;
   uint8_t m_flags = 0;
   Parallax m_parallax;
+  // The actors in list order, kept beside the list so that the update's
+  // snapshot is one copy rather than a walk over scattered nodes.
+  std::vector<UIActor*> m_order;
+  // The update's snapshot, kept for its capacity; a nested update makes its
+  // own.
+  std::vector<UIActor*> m_snapshot;
+  bool m_updating = false;
   // Counts removals, so a walk over a snapshot checks membership only after
   // one happened.
   uint32_t m_removals = 0;

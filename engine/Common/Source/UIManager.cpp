@@ -1,5 +1,7 @@
 #include "UIManager.h"
 
+#include <utility>
+
 #include "FactoryManager.h"
 #include "GraphicsManager.h"
 #include "KivLog.h"
@@ -225,7 +227,8 @@ void UIManager::deliverEvent(KivUIEvent::UIEvent& event) {
 // Walks the queue by index while the index is below its current length, so
 // entries queued meanwhile (by handlers, commands, listeners) run in the same
 // flush after everything before them; each entry is dispatched from a copy
-// (the queue may grow and move). A queue that keeps growing (an event whose
+// (the queue may grow and move; the entry is moved out of its slot, which
+// is dropped when the flush ends). A queue that keeps growing (an event whose
 // handler sends it again) is cut after kFlushGrowthLimit further entries;
 // the rest waits for the next flush. The queue keeps its capacity.
 void UIManager::flushUICommandEvents() {
@@ -239,7 +242,8 @@ void UIManager::flushUICommandEvents() {
       m_loggedGrowth = true;
       break;
     }
-    UICommandEvent entry = m_queue[i];
+    // Moved out: the slot is emptied with the rest when the flush ends.
+    UICommandEvent entry = std::move(m_queue[i]);
     if (entry.event.event.length() == 0)
       tellListenersCommand(entry.command);
     else
