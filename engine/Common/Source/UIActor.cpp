@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "GxAnim2DAttribute.h"
+#include "GxAnimEvent.h"
 #include "KivAssert.h"
 #include "SaturatingCast.h"
 #include "Serializer.h"
@@ -13,6 +15,7 @@
 #include "UIManager.h"
 #include "UINames.h"
 #include "UIText.h"
+#include "XMLActorLoader.h"
 
 namespace {
 
@@ -27,6 +30,8 @@ UIActor::UIActor() = default;
 
 UIActor::~UIActor() {
   if (m_pLayer) m_pLayer->removeActor(this);
+  for (auto* n = m_animEvents.first(); n; n = m_animEvents.next(n)) delete n->value;
+  m_animEvents.clear();
 }
 
 template <class Fn>
@@ -188,6 +193,9 @@ bool UIActor::setAttribute(const UIAttribute& attribute) {
   }
   if (name == n.initAnim) {
     setAnimName(attribute.getValue());
+    UIManager* manager = getUIManager();
+    KIV_ASSERT(manager, "UI Manager does not exist");
+    if (manager && attribute.getValue().length() > 0) setAnimation(manager->findAnimation(attribute.getValue()));
     return true;
   }
   if (name == n.colorBlend) {
@@ -257,7 +265,72 @@ bool UIActor::setNumbers(const UIAttribute& attribute) {
   return true;
 }
 
-void UIActor::handleUICommand(UICommand& command) { UIObject::handleUICommand(command); }
+void UIActor::handleUICommand(UICommand& command) {
+  if (!(command.getCommand() == UINames::get().playAnim)) {
+    UIObject::handleUICommand(command);
+    return;
+  }
+  UIManager* manager = getUIManager();
+  KIV_ASSERT(manager, "UI Manager does not exist");
+  setAnimation(manager ? manager->findAnimation(command.getParam()) : nullptr);
+  if (GxAnim2DAttribute* anim = getKeyFrameAnimation()) {
+    anim->setPaused(false);
+    anim->restart();
+  }
+}
+
+// ---- animation events
+
+GxAnim2DAttribute* UIActor::getKeyFrameAnimation() const {
+  return dynamic_cast<GxAnim2DAttribute*>(getAnimation());
+}
+
+bool UIActor::addAnimEvent(const KivWString& id, GxAnimEvent* event) {
+  return event && m_animEvents.insert(event, id) != nullptr;
+}
+
+bool UIActor::collectAnimEvents(KivList<GxAnim::TriggeredEvent>& out, uint8_t mask) {
+  const GxAnim2DAttribute* anim = getKeyFrameAnimation();
+  if (!anim) return false;
+  const KivWString current = anim->getId();
+  bool any = false;
+  for (auto* n = m_animEvents.first(); n; n = m_animEvents.next(n)) {
+    const GxAnimEvent* e = n->value;
+    if (e->getParams().count() < 3 || !(e->getParams()[2] == current)) continue;
+    if (!(e->getType() & mask) || !anim->isEventTriggered(e)) continue;
+    out.pushBack(GxAnim::TriggeredEvent{n->value, n});
+    any = true;
+  }
+  return any;
+}
+
+void UIActor::writeAnimEvents(Serializer& w) {
+  for (auto* n = m_animEvents.first(); n; n = m_animEvents.next(n)) {
+    const GxAnimEvent* e = n->value;
+    w.beginElement("AnimEvent");
+    writeUIAttribute(w, "id", n->key);
+    writeUIAttribute(w, "type", e->getTypeName());
+    KivWString frames, params;
+    for (unsigned i = 0; i < e->getFrames().count(); ++i)
+      frames += (i ? KivWString(",") : KivWString()) + KivWString::fromFloat(e->getFrames()[i], 2);
+    for (unsigned i = 0; i < e->getParams().count(); ++i) {
+      if (i) params += ",";
+      params += e->getParams()[i];
+    }
+    if (e->getFrames().count()) writeUIAttribute(w, "frames", frames);
+    if (e->getParams().count()) writeUIAttribute(w, "params", params);
+    w.endElement();
+  }
+}
+
+void parseUIActorAnimEvents(UIActor* actor, TiXmlElement* element) {
+  if (!actor || !element) return;
+  parseAnimEventElements(
+      element, [](void* target, const KivWString& id, GxAnimEvent* event) {
+        return static_cast<UIActor*>(target)->addAnimEvent(id, event);
+      },
+      actor);
+}
 
 void UIActor::handleUIEvent(KivUIEvent::UIEvent& event) { runEventHandlers(event, m_enabled); }
 

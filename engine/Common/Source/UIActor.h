@@ -5,7 +5,9 @@
 // these and the 2D transform, and "playAnim". The base draws nothing: the
 // actor classes that draw own engine drawables (getGxActor) and put them into
 // their layer's GxLayer2D in setLayer / addToLayer and take them out in
-// detach. Main thread only.
+// detach. It also keeps animation events of its own (from its element of the
+// UI file), which fire while its key-frame animation of the id they name
+// plays. Main thread only.
 //
 // Two positions: the UI position (setPosition / getPosition here), where the
 // layout puts the actor, and the 2D base's position (setTranslate, moved by
@@ -14,10 +16,16 @@
 #include <cstdint>
 
 #include "GxActor2DAttribute.h"
+#include "GxAnim.h"
+#include "KivList.h"
+#include "KivMap.h"
 #include "UIObject.h"
 #include "Vector2.h"
 
 class GxActor2D;
+class GxAnim2DAttribute;
+class GxAnimEvent;
+class TiXmlElement;
 class UILayer;
 
 class UIActor : public GxActor2DAttribute, public UIObject {
@@ -28,8 +36,11 @@ class UIActor : public GxActor2DAttribute, public UIObject {
   static constexpr int32_t kInputIgnored = 1;
   static constexpr int32_t kInputNormal = 2;
 
+  using AnimEventMap = KivMap<GxAnimEvent*, KivWString>;
+
   UIActor();
-  // An actor still in a layer leaves it first.
+  // An actor still in a layer leaves it first; its animation events are
+  // deleted.
   ~UIActor() override;
 
   KIV_CLASS_ID(UIActor)
@@ -50,7 +61,11 @@ class UIActor : public GxActor2DAttribute, public UIObject {
   // 0 here; text and text field 1, button 2, timer 3, effect 4, movie 5,
   // parallax 6.
   virtual int getActorType() const { return 0; }
-  virtual void writeAnimEvents(Serializer& w) {}
+  // One "AnimEvent" element per own animation event, in key order: "id",
+  // "type" (the type name), "frames" (each with at most two decimals,
+  // joined by ","; only when there are frames), "params" (joined by ",";
+  // only when there are params).
+  virtual void writeAnimEvents(Serializer& w);
   virtual void loadResources() {}
   virtual void releaseResources() {}
   // The actor's inner drawable; null here.
@@ -62,6 +77,11 @@ class UIActor : public GxActor2DAttribute, public UIObject {
   virtual void setLayer(UILayer* layer) { m_pLayer = layer; }
   // The UI position.
   virtual Vector2 getPosition() const { return m_uiPosition; }
+  // False without a key-frame animation. Otherwise appends, in key order,
+  // each own event whose third parameter is the current animation's id,
+  // whose type shares a bit with mask and one of whose frames the last
+  // update crossed; true when anything was appended.
+  virtual bool collectAnimEvents(KivList<GxAnim::TriggeredEvent>& out, uint8_t mask);
   // Whether the point lies strictly inside the border moved by UI position
   // + 2D position; false while invisible (rotation and scale play no part).
   virtual bool hitTest(const Vector2& point);
@@ -79,8 +99,9 @@ class UIActor : public GxActor2DAttribute, public UIObject {
 
   // The table of the .cpp; every other name goes to UIObject's.
   bool setAttribute(const UIAttribute& attribute) override;
-  // "playAnim" plays the named animation of the manager's library; any other
-  // command is UIObject's.
+  // "playAnim": a copy of the manager's animation named by the param,
+  // unpaused and restarted (a name the library lacks leaves no animation);
+  // not passed on. Any other command is UIObject's.
   void handleUICommand(UICommand& command) override;
   // As UIObject's, except that a disabled actor's "buttonPress" and
   // "buttonRelease" handlers answer every key.
@@ -127,6 +148,12 @@ class UIActor : public GxActor2DAttribute, public UIObject {
   void setEnabled(bool enabled) { m_enabled = enabled; }
   void setBorder(float x, float y, float width, float height);
   const float* getBorder() const { return m_border; }
+  // Takes the event under id (true); false when the id is present (the
+  // caller keeps the event).
+  bool addAnimEvent(const KivWString& id, GxAnimEvent* event);
+  const AnimEventMap& getAnimEvents() const { return m_animEvents; }
+  // The key-frame animation playing, or null.
+  GxAnim2DAttribute* getKeyFrameAnimation() const;
 
  private:
   // The point the parent anchor names, and the local anchor's.
@@ -146,6 +173,12 @@ class UIActor : public GxActor2DAttribute, public UIObject {
   bool m_focusable = false;
   bool m_enabled = true;
   bool m_uiVisible = true;
+  AnimEventMap m_animEvents;
   Vector2 m_uiPosition{0, 0};
   int32_t m_inputMode = kInputNormal;
 };
+
+// Reads the "AnimEvent" children of element into the actor's own events
+// (the animation events' reader, inserting by addAnimEvent; a second event
+// of one id is logged there and dropped). Null arguments do nothing.
+void parseUIActorAnimEvents(UIActor* actor, TiXmlElement* element);

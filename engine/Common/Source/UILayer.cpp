@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "GxAnim2DAttribute.h"
+#include "GxAnimEvent.h"
 #include "GxLayer2D.h"
 #include "InputEvent.h"
 #include "KivLog.h"
@@ -245,7 +247,22 @@ void UILayer::stylusUp(KivUIEvent::UIEvent& event) {
 
 // ---- frame
 
-void UILayer::collectTriggeredUIEvents(UIActor* actor, std::vector<KivUIEvent::UIEvent>& out) {}
+// Both lists are read into plain copies at once: a handler that plays another
+// animation frees the events they point at.
+void UILayer::collectTriggeredUIEvents(UIActor* actor, std::vector<KivUIEvent::UIEvent>& out) {
+  KivList<GxAnim::TriggeredEvent> triggered;
+  if (GxAnim2DAttribute* anim = actor->getKeyFrameAnimation()) anim->collectTriggeredEvents(triggered, 0xFF);
+  actor->collectAnimEvents(triggered, 0xFF);
+  const KivWString& eventType = UINames::get().event;
+  for (const GxAnim::TriggeredEvent& t : triggered) {
+    const KivArray<KivWString>& params = t.event->getParams();
+    if (!(t.event->getTypeName() == eventType) || params.count() == 0) continue;
+    KivUIEvent::UIEvent e;
+    e.event = params[0];
+    e.target = params.count() >= 2 ? params[1] : actor->getId();
+    out.push_back(e);
+  }
+}
 
 void UILayer::update(float seconds) {
   if (!isActive()) return;

@@ -4,6 +4,7 @@
 
 #include "FactoryManager.h"
 #include "GraphicsManager.h"
+#include "GxAnim2DAttributeLib.h"
 #include "KivLog.h"
 #include "Serializer.h"
 #include "UILayer.h"
@@ -27,7 +28,7 @@ UIManager::LayerLoader UIManager::setLayerLoader(LayerLoader loader) {
   return previous;
 }
 
-UIManager::UIManager() { UINames::get(); }
+UIManager::UIManager() : m_pAnimations(new GxAnim2DAttributeLib) { UINames::get(); }
 
 UIManager::~UIManager() {
   for (auto* n = m_layers.first(); n; n = m_layers.next(n)) {
@@ -36,6 +37,7 @@ UIManager::~UIManager() {
   }
   m_pActive = nullptr;
   m_layers.clear();
+  delete m_pAnimations;
 }
 
 // Out of the graphics manager's lists (with their hooks) while the layer is
@@ -54,6 +56,7 @@ void UIManager::serialize(Serializer& w) {
   writeUIAttribute(w, "initLayer", m_initLayer);
   // Always "true": the files this writes are read back with every layer.
   w.attribute("loadAll", "true");
+  m_pAnimations->serialize(w);
   UICommon::serialize(w);
   for (auto* n = m_layers.first(); n; n = m_layers.next(n))
     if (n->value.layer) n->value.layer->serialize(w);
@@ -128,6 +131,10 @@ UILayerPtr* UIManager::findLayerPtr(const KivWString& id) {
 UILayer* UIManager::getLayer(const KivWString& id) {
   UILayerPtr* record = findLayerPtr(id);
   return record ? record->layer : nullptr;
+}
+
+GxAnim2DAttribute* UIManager::findAnimation(const KivWString& name) const {
+  return m_pAnimations->findAnimation(name);
 }
 
 UILayer* UIManager::getActiveLayer() const { return m_pActive ? m_pActive->layer : nullptr; }

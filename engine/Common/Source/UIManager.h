@@ -5,7 +5,9 @@
 // not join the kernel's task list) and a PCInputListener that turns key and
 // pointer input into UI events for the active layer. Each update flushes the
 // queue: an event goes to its target layer or actor, then to every
-// UIListener; a command goes to every UIListener. Main thread only.
+// UIListener; a command goes to every UIListener. It owns the UI file's
+// key-frame animation library, whose animations actors play copies of.
+// Main thread only.
 #pragma once
 #include <cstdint>
 
@@ -18,6 +20,8 @@
 #include "UICommon.h"
 #include "UIEvent.h"
 
+class GxAnim2DAttribute;
+class GxAnim2DAttributeLib;
 class TiXmlElement;
 class UILayer;
 class UIObject;
@@ -57,8 +61,8 @@ class UIManager : public Manager, public PCInputListener, public UICommon {
 
   KIV_CLASS_NAME(UIManager)
   // When w is writing: element "UIManager" with "id", "initLayer" and
-  // "loadAll" (always "true"), the styles and handler sets, then every
-  // loaded layer in map order.
+  // "loadAll" (always "true"), the animation library, the styles and
+  // handler sets, then every loaded layer in map order.
   void serialize(Serializer& w) override;
 
   // Counts the update (saturating), applies the queued listener changes,
@@ -131,6 +135,10 @@ class UIManager : public Manager, public PCInputListener, public UICommon {
   const PCInputEvent& getInputRecord() const { return m_input; }
   uint32_t getUpdateCount() const { return m_updateCount; }
 
+  // The library's animation of that name, or null. Actors play copies.
+  GxAnim2DAttribute* findAnimation(const KivWString& name) const;
+  GxAnim2DAttributeLib& getAnimationLibrary() { return *m_pAnimations; }
+
   XmlResource* getUIFile() const { return m_pUIFile; }
   void setUIFile(XmlResource* file) { m_pUIFile = file; }
 
@@ -146,6 +154,7 @@ class UIManager : public Manager, public PCInputListener, public UICommon {
 
   bool m_loadAll = true;
   KivMap<UILayerPtr, KivWString> m_layers;
+  GxAnim2DAttributeLib* m_pAnimations;
   bool m_unloadPending = false;
   UILayerPtr* m_pActive = nullptr;
   KivWString m_initLayer;

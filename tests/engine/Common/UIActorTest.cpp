@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "GxAnim2DAttribute.h"
+#include "GxAnim2DAttributeLib.h"
+#include "GxAnimEvent.h"
+#include "LogCapture.h"
 #include "MathExpect.h"
 #include "MemorySerializer.h"
 #include "UIAttribute.h"
+#include "UICommand.h"
 #include "UITestSupport.h"
 
 namespace {
@@ -199,7 +204,7 @@ TEST(UIActorWriting, AttributesAsExactText) {
   a.setAttribute(makeAttr("rotate", "45"));
   a.setAttribute(makeAttr("colorBlend", "add"));
   a.setAttribute(makeAttr("focusable", "true"));
-  a.setAttribute(makeAttr("initAnim", "fadeIn"));
+  a.setAnimName(KivWString("fadeIn"));  // "initAnim" as the file named it
   a.setAttribute(makeAttr("tooltip", "Press \"OK\""));
   a.setScale(Vector2(1e20f, 1));  // no number is cut short
   MemorySerializer w;
@@ -209,6 +214,66 @@ TEST(UIActorWriting, AttributesAsExactText) {
             " position=\"12.35,-3.00\" translate=\"1.00,2.00\" scale=\"100000002004087734272.00,1.00\" rotate=\"45.000\""
             " rotateCenter=\"0.00,0.00\" skew=\"0.00,0.00\" focusable=\"true\" visible=\"true\" enabled=\"true\""
             " colorBlend=\"add\" initAnim=\"fadeIn\"</>");
+}
+
+const char* kActorFile = R"(<KIV>
+  <GxAnim2DAttribute>
+    <Animation id="fadeIn" maxFrame="5"><KeyFrames key="0"/><KeyFrames key="5"/></Animation>
+  </GxAnim2DAttribute>
+  <Actor id="a">
+    <AnimEvent id="z" type="event" frames="1.5,2.257,3" params="glow,,fadeIn"/>
+    <AnimEvent id="b" type="sound"/>
+    <AnimEvent id="b" type="event" frames="9"/>
+    <AnimEvent type="event"/>
+  </Actor>
+</KIV>)";
+
+TEST(UIActorAnimation, PlayAnimAndInitAnimTakeCopiesFromTheLibrary) {
+  UIXmlFixture file(kActorFile);
+  {
+    UIManager manager;
+    manager.getAnimationLibrary().load(file.element("GxAnim2DAttribute", ""));
+    UIActor a;
+    a.setUIManager(&manager);
+    a.setAttribute(makeAttr("initAnim", "fadeIn"));
+    GxAnim2DAttribute* copy = a.getKeyFrameAnimation();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, manager.findAnimation(KivWString("fadeIn")));
+    copy->setPaused(true);
+    copy->setFrame(3);
+    UICommand play;
+    play.setCommand(KivWString("playAnim"));
+    play.setTarget(KivWString("someoneElse"));  // plays no part
+    play.setParam("fadeIn");
+    a.handleUICommand(play);
+    ASSERT_NE(a.getKeyFrameAnimation(), nullptr);
+    EXPECT_FALSE(a.getKeyFrameAnimation()->isPaused());
+    EXPECT_EQ(a.getKeyFrameAnimation()->getFramePosition(), 0.0f);
+    // A name the library lacks stops and removes the running animation.
+    play.setParam("missing");
+    a.handleUICommand(play);
+    EXPECT_EQ(a.getAnimation(), nullptr);
+    EXPECT_EQ(narrow(a.getAnimName()), "fadeIn");
+  }
+  shutDownUIInput();
+}
+
+TEST(UIActorAnimation, OwnEventsAreReadAndWrittenAsExactText) {
+  UIXmlFixture file(kActorFile);
+  LogCapture log;
+  UIActor a;
+  a.setId(KivWString("a"));
+  parseUIActorAnimEvents(&a, file.element("Actor", "a"));
+  EXPECT_EQ(a.getAnimEvents().count(), 2u);
+  MemorySerializer w;
+  a.writeAnimEvents(w);
+  EXPECT_EQ(w.xml(),
+            "<AnimEvent> id=\"b\" type=\"sound\"</>"
+            "<AnimEvent> id=\"z\" type=\"event\" frames=\"1.5,2.25,3\" params=\"glow,,fadeIn\"</>");
+  // Without a key-frame animation nothing is collected.
+  KivList<GxAnim::TriggeredEvent> out;
+  EXPECT_FALSE(a.collectAnimEvents(out, 0xFF));
+  EXPECT_TRUE(log.contains("ERROR: Please add a unique ID for now..."));
 }
 
 }  // namespace

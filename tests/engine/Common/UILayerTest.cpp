@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "GxAnim2DAttribute.h"
+#include "GxAnim2DAttributeLib.h"
 #include "GxLayer2D.h"
 #include "LogCapture.h"
 #include "UIAttribute.h"
@@ -402,6 +404,57 @@ TEST_F(UILayerTest, AnInactiveLayerIsNotUpdatedAndTakesNoInput) {
   layer->handleUIEvent(press);
   EXPECT_EQ(updates, Lines{});
   EXPECT_EQ(layer->getCapturedActor(), nullptr);
+}
+
+// "pulse" runs frames 0 to 10 with an "event" event at frame 1 ("blink" to
+// the actor itself) and a sound event at frame 1 (no UI event). The actor
+// has events of its own: "glow" while "pulse" plays, "never" for another
+// animation.
+const char* kAnimations = R"(<KIV>
+  <GxAnimDefs><GxAnim2DAttribute>
+    <Animation id="pulse" maxFrame="10">
+      <KeyFrames key="0" translate="0,0"/><KeyFrames key="10" translate="10,0"/>
+      <AnimEvent id="e1" type="event" frames="1" params="blink"/>
+      <AnimEvent id="e2" type="sound" frames="1" params="Click"/>
+    </Animation>
+    <Animation id="other" maxFrame="10"><KeyFrames key="0"/><KeyFrames key="10"/></Animation>
+  </GxAnim2DAttribute></GxAnimDefs>
+  <Actor id="probe">
+    <AnimEvent id="own" type="event" frames="1" params="glow,elsewhere,pulse"/>
+    <AnimEvent id="late" type="event" frames="5" params="late,,pulse"/>
+    <AnimEvent id="foreign" type="event" frames="1" params="never,,other"/>
+    <AnimEvent id="short" type="event" frames="1" params="short,x"/>
+  </Actor>
+</KIV>)";
+
+TEST_F(UILayerTest, AnimationEventsReachTheActorInUpdate) {
+  UIXmlFixture file(kAnimations);
+  manager.getAnimationLibrary().load(file.element("GxAnim2DAttribute", ""));
+  ASSERT_NE(manager.findAnimation(KivWString("pulse")), nullptr);
+  EventProbe* probe = add("probe", 0, 0, 10, 10);
+  parseUIActorAnimEvents(probe, file.element("Actor", "probe"));
+  EXPECT_EQ(probe->getAnimEvents().count(), 4u);
+  // "blink" plays "other": the list of the frame was copied before.
+  probe->onEvent = [&](KivUIEvent::UIEvent& e) {
+    if (narrow(e.event) != "blink") return;
+    UICommand play;
+    play.setCommand(KivWString("playAnim"));
+    play.setParam("other");
+    probe->handleUICommand(play);
+  };
+  UIAttribute init;
+  init.setName(KivWString("initAnim"));
+  init.setValue(KivWString("pulse"));
+  probe->setAttribute(init);
+  ASSERT_NE(probe->getKeyFrameAnimation(), nullptr);
+  layer->update(0.05f);  // frame 0 to 1.5: nothing crossed before
+  EXPECT_EQ(heard, Lines{});
+  layer->update(0.05f);  // the crossing of frame 1 is seen
+  EXPECT_EQ(heard, (Lines{"probe:blink", "probe:glow"}));
+  EXPECT_EQ(narrow(probe->getKeyFrameAnimation()->getId()), "other");
+  // Not queued: the listeners heard none of it.
+  manager.update(16);
+  for (const std::string& l : recorder.lines) EXPECT_EQ(l.find("blink"), std::string::npos) << l;
 }
 
 // A parallax member for the group checks.
