@@ -172,6 +172,27 @@ TEST_F(UILayerTest, AnActorDeletedWhileAttachedLeavesItsLayer) {
   EXPECT_EQ(layer->getActors().count(), 0u);
 }
 
+TEST_F(UILayerTest, ResetDeletesTheActorsAndClearsFocusCaptureAndParallax) {
+  startUIInput();
+  UIInputDriver input(&manager);
+  const HeapBaseline base;
+  EventProbe* a = add("a", 0, 0, 50, 50);
+  EventProbe* b = add("b", 100, 0, 50, 50);
+  a->setFocusable(true);
+  layer->setFocus(a);
+  layer->getParallax().add(b);
+  input.press(110, 10);
+  input.frame();
+  ASSERT_EQ(layer->getCapturedActor(), b);
+  layer->reset();
+  EXPECT_EQ(layer->getActors().count(), 0u);
+  EXPECT_EQ(layer->getFocusedActor(), nullptr);
+  EXPECT_EQ(layer->getCapturedActor(), nullptr);
+  EXPECT_EQ(layer->getParallax().getList().count(), 0u);
+  manager.update(16);  // the focus events queued above
+  EXPECT_EQ(base.difference(), "");
+}
+
 TEST_F(UILayerTest, DisabledCapturedActorStaysCapturedAndGetsNoRelease) {
   EventProbe* button = add("button", 0, 0, 50, 50);
   UIInputDriver input(&manager);
