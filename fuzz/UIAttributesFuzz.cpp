@@ -1,14 +1,18 @@
 // UI attributes from arbitrary text: each line "name=value" is applied to a
-// UI actor and to its layer (both in a UI manager that shares a style and a
-// handler set named in the input), then the manager is written out. Every
-// allocation made for the input is gone again afterwards.
+// UI actor and to its layer (both in a UI manager that shares a style, a
+// handler set and an animation library; the actor has animation events of
+// its own), the layer runs a few frames, then the manager is written out.
+// Every allocation made for the input is gone again afterwards.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <cstring>
+
 #include "EventManager.h"
+#include "GxAnim2DAttributeLib.h"
 #include "Memory.h"
 #include "Serializer.h"
 #include "UIActor.h"
@@ -18,6 +22,7 @@
 #include "UIManager.h"
 #include "UINames.h"
 #include "UIStyle.h"
+#include "support/XmlFuzzSetup.h"
 
 namespace {
 
@@ -35,6 +40,29 @@ class NullWriter : public Serializer {
   unsigned m_sum = 0;
 };
 
+// "pulse" (frames 0 to 4) fires "blink" at frame 1; the actor's own events
+// fire while "pulse" plays. "initAnim=pulse" in the input starts it.
+const char* kFile = R"(<KIV><GxAnim2DAttribute>
+  <Animation id="pulse" maxFrame="4" repeat="inf">
+    <KeyFrames key="0" translate="0,0"/><KeyFrames key="4" translate="8,2" rotate="90"/>
+    <AnimEvent id="e" type="event" frames="1" params="blink"/>
+  </Animation></GxAnim2DAttribute>
+  <Actor><AnimEvent id="own" type="event" frames="2" params="glow,actor,pulse"/></Actor>
+</KIV>)";
+
+XmlResource& file() {
+  static XmlResource* resource = [] {
+    setUpXmlResourcesOnce();
+    auto* r = new XmlResource;
+    const size_t n = std::strlen(kFile);
+    void* bytes = Memory::allocate(n + 1, Memory::HEAP_CURRENT, 4);
+    std::memcpy(bytes, kFile, n + 1);
+    r->load(bytes, static_cast<uint32_t>(n));
+    return r;
+  }();
+  return *resource;
+}
+
 uint32_t liveAllocations() {
   uint32_t n = 0;
   for (int h = 0; h < Memory::HEAP_COUNT; ++h) n += Memory::heapStats(h).liveAllocations;
@@ -43,6 +71,7 @@ uint32_t liveAllocations() {
 
 void run(const std::string& text) {
   UIManager manager;
+  manager.getAnimationLibrary().load(file().findElement(KivWString("GxAnim2DAttribute"), KivWString()));
   auto* style = new UIStyle;
   manager.addStyle(style, KivWString("s"));
   auto* handlers = new UIEventHandlers;
@@ -56,6 +85,7 @@ void run(const std::string& text) {
   auto* actor = new UIActor;
   actor->setUIManager(&manager);
   record.layer->addActor(actor, KivWString("actor"));
+  parseUIActorAnimEvents(actor, file().findElement(KivWString("Actor"), KivWString()));
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -73,6 +103,10 @@ void run(const std::string& text) {
     actor->relayout();
   }
   manager.setActiveLayer(record.id);
+  for (int frame = 0; frame < 4; ++frame) {
+    record.layer->update(0.05f);
+    manager.update(50);
+  }
   NullWriter w;
   manager.serialize(w);
 }
@@ -82,6 +116,7 @@ void run(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     UINames::get();
+    file();
     { UIManager warmUp; }
     EventManager::getInstance()->update(0);
     return true;
