@@ -3,18 +3,16 @@
 // flush and the layer's update) beside a plain loop hit-testing the same
 // rectangles in a std::vector; UILayer::update beside calling the actors'
 // update directly; and the allocations one flush makes.
+//
+// Built twice: bench_UIBench (the engine side) and bench_UIBench_ref
+// (KIV_BENCH_REFERENCE: the plain hit loop alone, on the system allocator,
+// linking nothing of the engine). tools/run-benches.sh runs the two in
+// interleaved rounds.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-#include "InputEvent.h"
-#include "Memory.h"
-#include "UIActor.h"
-#include "UILayer.h"
-#include "UIListener.h"
-#include "UIManager.h"
 
 namespace {
 
@@ -26,6 +24,51 @@ struct Rect {
 
 // Actor i: a 30 by 20 box on a 40-column grid, so the layer covers the screen.
 Rect rectOf(int i) { return Rect{float(i % 40) * 25.0f, float(i / 40) * 30.0f, 30.0f, 20.0f}; }
+
+// Presses the middle of actor 20 (the list is searched from the newest).
+constexpr unsigned short kPressX = 20 * 25 + 15, kPressY = 10;
+
+}  // namespace
+
+#ifdef KIV_BENCH_REFERENCE
+
+namespace {
+
+void NaiveHitLoop(benchmark::State& state) {
+  std::vector<Rect> rects;
+  for (int i = 0; i < kActors; ++i) rects.push_back(rectOf(i));
+  long hits = 0;
+  for (auto _ : state) {
+    // The same ten points: down, eight moves and up.
+    for (int k = 0; k < 10; ++k) {
+      const float px = float(kPressX + (k >= 1 && k <= 8 ? k - 1 : 0)), py = float(kPressY);
+      for (int i = kActors - 1; i >= 0; --i) {
+        const Rect& r = rects[size_t(i)];
+        if (r.x < px && px < r.x + r.w && r.y < py && py < r.y + r.h) {
+          ++hits;
+          break;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  if (hits != long(state.iterations()) * 10) state.SkipWithError("wrong hits");
+}
+
+}  // namespace
+
+BENCHMARK(NaiveHitLoop);
+
+#else
+
+#include "InputEvent.h"
+#include "Memory.h"
+#include "UIActor.h"
+#include "UILayer.h"
+#include "UIListener.h"
+#include "UIManager.h"
+
+namespace {
 
 struct Counter : UIListener {
   void onUIEvent(KivUIEvent::UIEvent&) override { ++events; }
@@ -64,9 +107,6 @@ struct Page {
   Counter counter;
 };
 
-// Presses the middle of actor 20 (the list is searched from the newest).
-constexpr unsigned short kPressX = 20 * 25 + 15, kPressY = 10;
-
 void UILayerInputFrame(benchmark::State& state) {
   Page page;
   for (auto _ : state) {
@@ -83,29 +123,8 @@ void UILayerInputFrame(benchmark::State& state) {
   // Every frame: 10 input events heard; the press ended with no capture.
   if (page.counter.events != long(state.iterations()) * 10 || page.layer->getCapturedActor()) {
     std::fprintf(stderr, "UILayerInputFrame: %ld events heard\n", page.counter.events);
-    std::abort();
+    state.SkipWithError("wrong events");
   }
-}
-
-void NaiveHitLoop(benchmark::State& state) {
-  std::vector<Rect> rects;
-  for (int i = 0; i < kActors; ++i) rects.push_back(rectOf(i));
-  long hits = 0;
-  for (auto _ : state) {
-    // The same ten points: down, eight moves and up.
-    for (int k = 0; k < 10; ++k) {
-      const float px = float(kPressX + (k >= 1 && k <= 8 ? k - 1 : 0)), py = float(kPressY);
-      for (int i = kActors - 1; i >= 0; --i) {
-        const Rect& r = rects[size_t(i)];
-        if (r.x < px && px < r.x + r.w && r.y < py && py < r.y + r.h) {
-          ++hits;
-          break;
-        }
-      }
-    }
-    benchmark::DoNotOptimize(hits);
-  }
-  if (hits != long(state.iterations()) * 10) std::abort();
 }
 
 void UILayerUpdate(benchmark::State& state) {
@@ -147,7 +166,8 @@ void UIFlushAllocations(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(UILayerInputFrame);
-BENCHMARK(NaiveHitLoop);
 BENCHMARK(UILayerUpdate);
 BENCHMARK(DirectActorUpdate);
 BENCHMARK(UIFlushAllocations);
+
+#endif
