@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace Platform {
@@ -39,16 +40,43 @@ void File::close() {
   m_stream = nullptr;
 }
 
+namespace {
+
+// The open() flags of an fopen mode ("r", "wb", "a+", ...).
+int openFlags(const char* mode) {
+  const bool plus = std::strchr(mode, '+') != nullptr;
+  switch (mode[0]) {
+    case 'r':
+      return plus ? O_RDWR : O_RDONLY;
+    case 'w':
+      return (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a':
+      return (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<File> openFile(const char* path, const char* mode) {
-  if (!path || !*path) return nullptr;
-  FILE* file = fopen(path, mode);
+  if (!path || !*path || !mode) return nullptr;
+  const int flags = openFlags(mode);
+  if (flags < 0) return nullptr;
+  // Non-blocking, so that a FIFO or a device in place of a file cannot stop
+  // the program inside open(); only regular files are streams to read.
+  const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
   struct stat info;
-  // A folder opens as a stream on Linux; it is not a file to read.
-  if (file && (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode))) {
-    fclose(file);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
     return nullptr;
   }
-  if (!file) return nullptr;
+  FILE* file = fdopen(fd, mode);
+  if (!file) {
+    ::close(fd);
+    return nullptr;
+  }
   File* opened = new (std::nothrow) File(file);
   if (!opened) fclose(file);
   return std::unique_ptr<File>(opened);

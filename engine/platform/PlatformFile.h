@@ -40,7 +40,9 @@ class File {
 };
 
 // Opens a UTF-8 path with an fopen mode ("rb", "wb", "r+b"); null on failure
-// or when the path names a folder.
+// or when the path names anything but a regular file (a folder, a FIFO, a
+// device, a socket). The open never waits on the file, and the descriptor is
+// closed on exec.
 std::unique_ptr<File> openFile(const char* path, const char* mode);
 // The size of a regular file; false when the path does not name one.
 bool fileSize(const char* path, uint64_t& size);

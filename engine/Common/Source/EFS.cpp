@@ -30,6 +30,11 @@ uint32_t loadLittle(const uint8_t* p) {
 }
 
 constexpr uint64_t kHeaderBytes = 76;  // everything but the extension area and the table
+// Far above any real archive: a header declaring more is damaged, not big.
+constexpr uint64_t kMaxEntries = 1000000;
+// The table is read this many entries at a time (a file shorter than it
+// declares fails on the first missing chunk, not after one huge read).
+constexpr uint64_t kTableChunkEntries = 65536;
 constexpr size_t kMaxNormalisedName = 255;
 
 }  // namespace
@@ -50,28 +55,37 @@ MountedEFS::~MountedEFS() {
 EFS* EFS::readHeader(const KivWString& path) {
   IOFile file;
   if (!file.open(path, 0)) return nullptr;
-  const KivWStringToChar name(path);
   const uint64_t fileSize = file.size64();
   uint8_t head[20], skipped[8];
   EFS* efs = new EFS();
+  efs->m_name = KivWStringToChar(path).c_str();
   efs->m_archiveSize = fileSize;
   bool ok = fileSize >= kHeaderBytes && file.read(20, head) == 20;
   const uint64_t extension = ok ? loadLittle(head + 16) : 0;
   ok = ok && kHeaderBytes + extension <= fileSize && file.seekAbsolute(20 + extension) &&
        file.read(8, skipped) == 8 && file.seekAbsolute(44 + extension) && file.read(32, efs->m_info) == 32;
   const uint64_t count = ok ? efs->entryCount() : 0;
-  ok = ok && kHeaderBytes + extension + 16 * count <= fileSize;
+  ok = ok && count <= kMaxEntries && kHeaderBytes + extension + 16 * count <= fileSize;
   if (ok && count) {
     efs->m_table = static_cast<Entry*>(Memory::allocateArray(size_t(16 * count), 16, Memory::HEAP_CURRENT));
-    ok = efs->m_table && file.read(uint32_t(16 * count), efs->m_table) == 16 * count;
+    ok = efs->m_table != nullptr;
+    for (uint64_t at = 0; ok && at < count; at += kTableChunkEntries) {
+      const uint64_t chunk = count - at < kTableChunkEntries ? count - at : kTableChunkEntries;
+      ok = file.read(uint32_t(16 * chunk), efs->m_table + at) == 16 * chunk;
+    }
   }
   file.close();
   if (!ok) {
-    KIV_LOG("Error: The archive \"%s\" is damaged.", name.c_str());
+    efs->reportDamage();
     delete efs;
     return nullptr;
   }
   return efs;
+}
+
+void EFS::reportDamage() const {
+  if (m_damageReported.exchange(true)) return;
+  KIV_LOG("Error: The archive \"%s\" is damaged.", m_name.c_str());
 }
 
 bool EFS::mount(const KivWString& path) {
@@ -148,6 +162,8 @@ int32_t EFS::find(const char* normalisedName, Entry* out) const {
       bf.decrypt(entry.block2, 8);
       const uint64_t start = uint64_t(entry.offset()) * offsetUnit();
       if (entry.offset() != 0 && start + entry.size() <= m_archiveSize) found = int32_t(mid);
+      // Offset 0 marks a file left out on purpose; data past the end is not.
+      else if (entry.offset() != 0) reportDamage();
       break;
     }
   }
@@ -193,6 +209,12 @@ void* EFS::loadFile(const ResolvedPath& path, uint32_t& size) {
   EFSFile* file = openArchived(path.archiveKey);
   if (!file) return nullptr;
   const uint32_t extra = IOFile::isShaderSourcePath(path.id) ? 1 : 0;
+  if (file->size() > kMaxLoadedFileSize) {
+    KIV_LOG("Error: The archived file \"%s\" is too big (%u bytes).", KivWStringToChar(path.id).c_str(), file->size());
+    file->mount()->efs()->reportDamage();
+    delete file;
+    return nullptr;
+  }
   uint8_t* buffer = static_cast<uint8_t*>(Memory::allocateArray(size_t(file->size()) + extra, 16, Memory::HEAP_CURRENT));
   if (!buffer) {
     KIV_LOG("Error: Not enough memory.");
@@ -200,6 +222,7 @@ void* EFS::loadFile(const ResolvedPath& path, uint32_t& size) {
     return nullptr;
   }
   size = file->read(file->size(), buffer);
+  if (size != file->size()) file->mount()->efs()->reportDamage();
   if (extra) buffer[size] = 0;
   delete file;
   return buffer;

@@ -8,6 +8,7 @@
 // thread. Archives stay mounted, with their files open, until the process
 // ends.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -34,9 +35,13 @@ class EFS : public KivObject {
 
   ~EFS() override;
 
+  // Whole archived files larger than this are refused by loadFile.
+  static constexpr uint32_t kMaxLoadedFileSize = 256u << 20;
+
   // Reads and checks the header and table (every field is untrusted: the
-  // table must lie inside the file). Null, with a log line, when the archive
-  // cannot be opened or is damaged.
+  // table must lie inside the file and hold at most a million entries; it is
+  // read in bounded chunks). Null, with a log line, when the archive cannot
+  // be opened or is damaged.
   static EFS* readHeader(const KivWString& path);
   // Mounts an archive after those already mounted; false (nothing mounted)
   // when its header cannot be read or its file does not open.
@@ -46,7 +51,8 @@ class EFS : public KivObject {
 
   // The index of the entry of an already normalised name, or -1. An entry
   // whose offset is 0 or whose data would pass the end of the archive counts
-  // as absent. `out` receives the entry with block 2 deciphered.
+  // as absent (data past the end also reports the archive damaged). `out`
+  // receives the entry with block 2 deciphered.
   int32_t find(const char* normalisedName, Entry* out) const;
   // Normalises `name` (data root taken off) and searches every mount in
   // mount order; -1 when none holds it.
@@ -57,7 +63,8 @@ class EFS : public KivObject {
   // An archived file for mode 0; null for other modes and misses.
   static IOFileImplementation* openFile(const ResolvedPath& path, uint8_t mode);
   // The whole archived file (alignment 16, current heap, a 0 byte after
-  // shader sources), released with Memory::free; null on a miss.
+  // shader sources), released with Memory::free; null on a miss, and with a
+  // log line for a file over kMaxLoadedFileSize.
   static void* loadFile(const ResolvedPath& path, uint32_t& size);
   // The archived file of a key; null on a miss.
   static EFSFile* openArchived(const std::string& key);
@@ -76,6 +83,10 @@ class EFS : public KivObject {
   uint32_t offsetUnit() const;
   uint32_t entryCount() const;
   uint64_t archiveSize() const { return m_archiveSize; }
+  // Logs "Error: The archive "<path>" is damaged." the first time it is
+  // called for this archive (a bad entry or listing found while reading);
+  // later calls log nothing. Any thread.
+  void reportDamage() const;
 
  private:
   EFS() = default;
@@ -83,6 +94,8 @@ class EFS : public KivObject {
   uint8_t m_info[32] = {};
   Entry* m_table = nullptr;
   uint64_t m_archiveSize = 0;
+  std::string m_name;  // the archive's path, for the log
+  mutable std::atomic<bool> m_damageReported{false};
 };
 
 class MountedEFS : public KivObject {

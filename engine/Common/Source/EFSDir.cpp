@@ -61,21 +61,35 @@ bool EFSDir::list(const KivWString& path, KivList<KivWString>& files, KivList<Ki
   if (!m_listing) return true;
   m_listing->seek(0, 0);
   uint8_t countBytes[4];
-  if (m_listing->read(4, countBytes) != 4) return true;
+  const EFS* efs = m_listing->mount() ? m_listing->mount()->efs() : nullptr;
+  auto damaged = [efs] {
+    if (efs) efs->reportDamage();
+  };
+  if (m_listing->read(4, countBytes) != 4) {
+    damaged();
+    return true;
+  }
   uint32_t count = uint32_t(countBytes[0]) | (uint32_t(countBytes[1]) << 8) | (uint32_t(countBytes[2]) << 16) |
                    (uint32_t(countBytes[3]) << 24);
   // Every record takes at least its two head bytes.
   const uint32_t most = (m_listing->size() - 4) / 2;
-  if (count > most) count = most;
+  if (count > most) {
+    damaged();
+    count = most;
+  }
   // A name repeated (in any letter case) would be listed, and as a folder
   // recursed into, once per copy: nested copies grow the work exponentially.
   std::set<std::string> seen;
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t head[2], name[256];
-    if (m_listing->read(2, head) != 2 || m_listing->read(head[1], name) != head[1]) break;
+    if (m_listing->read(2, head) != 2 || m_listing->read(head[1], name) != head[1]) {
+      damaged();
+      break;
+    }
     const uint32_t length = head[1];
     if (!isSafeListingName(name, length)) {
       KIV_LOG("Error: Bad name in the archive listing of \"%s\".", KivWStringToChar(path).c_str());
+      damaged();
       continue;
     }
     if (name[0] == '.') continue;

@@ -1,6 +1,7 @@
 #include "XmlResource.h"
 
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -90,9 +91,13 @@ const char* skipDeclaration(const char* p) {
 // Markup is told apart as the parser does: comments, CDATA sections,
 // declarations, other "<!" and "<?" nodes, and quoted attribute values are
 // stepped over.
-int XmlResource::nestingDepth(const char* p, int limit) {
+int XmlResource::nestingDepth(const char* p, int limit) { return markupShape(p, limit, INT_MAX, LONG_MAX).deepest; }
+
+XmlResource::MarkupShape XmlResource::markupShape(const char* p, int depthLimit, int attributeLimit,
+                                                  long elementLimit) {
+  MarkupShape shape;
   int depth = 0;
-  int deepest = 0;
+  int& deepest = shape.deepest;
   auto skipPast = [&p](const char* from, const char* end) {
     const char* hit = std::strstr(from, end);
     p = hit ? hit + std::strlen(end) : from + std::strlen(from);
@@ -106,7 +111,7 @@ int XmlResource::nestingDepth(const char* p, int limit) {
       skipPast(p + 8, "]]>");
     } else if (startsWithNoCase(p, "?xml")) {
       p = skipDeclaration(p + 4);
-      if (!p) return deepest;
+      if (!p) return shape;
     } else if (*p == '/') {
       if (depth > 0) --depth;
       skipPast(p, ">");
@@ -115,25 +120,30 @@ int XmlResource::nestingDepth(const char* p, int limit) {
     } else {
       char quote = 0;
       char last = 0;
+      // Every attribute takes an "=" outside quotes (the count is never
+      // below the parser's).
+      int attributes = 0;
       for (; *p && (quote || *p != '>'); ++p) {
         if (quote) {
           if (*p == quote) quote = 0;
         } else if (*p == '"' || *p == '\'') {
           quote = *p;
+        } else if (*p == '=') {
+          ++attributes;
         }
         last = *p;
       }
+      if (attributes > shape.mostAttributes) shape.mostAttributes = attributes;
+      ++shape.elements;
       // An empty element is a level too, with nothing below it.
       const int level = depth + 1;
       if (last != '/') depth = level;
-      if (level > deepest) {
-        deepest = level;
-        if (deepest > limit) return deepest;
-      }
+      if (level > deepest) deepest = level;
+      if (deepest > depthLimit || shape.mostAttributes > attributeLimit || shape.elements > elementLimit) return shape;
       if (*p) ++p;
     }
   }
-  return deepest;
+  return shape;
 }
 
 namespace {
@@ -213,8 +223,18 @@ void XmlResource::load(void* data, uint32_t size) {
   }
   DataResource::load(text, size + 1);
 
-  if (nestingDepth(text, kMaxNesting) > kMaxNesting) {
+  const MarkupShape shape = markupShape(text, kMaxNesting, kMaxAttributes, kMaxElements);
+  if (shape.deepest > kMaxNesting) {
     KIV_LOG("ERROR: XML \"%s\" nests elements deeper than %d levels - not parsed", utf8(getId()).c_str(), kMaxNesting);
+    return;
+  }
+  if (shape.mostAttributes > kMaxAttributes) {
+    KIV_LOG("ERROR: XML \"%s\" has an element with more than %d attributes - not parsed", utf8(getId()).c_str(),
+            kMaxAttributes);
+    return;
+  }
+  if (shape.elements > kMaxElements) {
+    KIV_LOG("ERROR: XML \"%s\" has more than %ld elements - not parsed", utf8(getId()).c_str(), kMaxElements);
     return;
   }
   m_pDocument = new TiXmlDocument;

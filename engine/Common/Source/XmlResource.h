@@ -19,6 +19,10 @@ class XmlResource : public DataResource {
   // Files nesting elements deeper than this are refused (the parser
   // recurses once per level).
   static constexpr int kMaxNesting = 1024;
+  // Likewise more attributes on one element or more elements in all (the
+  // parser's attribute look-up makes many attributes quadratic).
+  static constexpr int kMaxAttributes = 4096;
+  static constexpr long kMaxElements = 1000000;
 
   XmlResource() = default;
   ~XmlResource() override;
@@ -31,7 +35,11 @@ class XmlResource : public DataResource {
   // data (log line "ERROR: Enciphered XML \"%s\" has a size of %u bytes, not a
   // multiple of 8 - not loaded"). A file nesting elements deeper than
   // kMaxNesting keeps its bytes but gets no document (log line "ERROR: XML
-  // \"%s\" nests elements deeper than %d levels - not parsed").
+  // \"%s\" nests elements deeper than %d levels - not parsed"); so does one
+  // with more than kMaxAttributes on an element ("ERROR: XML \"%s\" has an
+  // element with more than %d attributes - not parsed") or more than
+  // kMaxElements ("ERROR: XML \"%s\" has more than %ld elements - not
+  // parsed").
   void load(void* data, uint32_t size) override;
 
   // The parsed document, or null when nothing is loaded. A malformed file
@@ -63,6 +71,15 @@ class XmlResource : public DataResource {
   // The deepest element nesting the XML parser would build from the
   // 0-terminated text (never less), or a value above limit once it is passed.
   static int nestingDepth(const char* text, int limit);
+  // What the guard measures: the deepest nesting, the most attributes on one
+  // element and the elements in all, each never below the parser's. The scan
+  // stops once a limit is passed.
+  struct MarkupShape {
+    int deepest = 0;
+    int mostAttributes = 0;
+    long elements = 0;
+  };
+  static MarkupShape markupShape(const char* text, int depthLimit, int attributeLimit, long elementLimit);
 
   // Whether a file name marks an enciphered file (".exml", letters in any case).
   static bool isEnciphered(const KivWString& fileName);

@@ -1,6 +1,7 @@
 #include "ShaderFile.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "KivLog.h"
 
@@ -37,6 +38,8 @@ std::string_view trimShaderText(std::string_view text) {
 
 ShaderNameMap parseShaderNameMap(std::string_view lines) {
   ShaderNameMap map;
+  // The first line of a name holds; views into `lines`, which outlives them.
+  std::unordered_set<std::string_view> listed;
   size_t pos = 0;
   while (pos <= lines.size()) {
     size_t eol = lines.find('\n', pos);
@@ -49,9 +52,7 @@ ShaderNameMap parseShaderNameMap(std::string_view lines) {
     const std::string_view first = trimShaderText(line.substr(0, colon));
     const std::string_view second = trimShaderText(
         line.substr(colon + 1, nextColon == std::string_view::npos ? std::string_view::npos : nextColon - colon - 1));
-    bool listed = false;
-    for (const auto& entry : map) listed = listed || entry.first == first;
-    if (!listed) map.emplace_back(std::string(first), std::string(second));
+    if (listed.insert(first).second) map.emplace_back(std::string(first), std::string(second));
   }
   // In GLSL-name order, as the program is built from them: where two names
   // claim one built-in slot, the later name in that order holds it.

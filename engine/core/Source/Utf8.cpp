@@ -15,19 +15,9 @@ unsigned announcedLength(uint8_t b0) {
   return 0;
 }
 
-}  // namespace
-
-unsigned utf8SequenceLength(const char* p) {
-  unsigned n = kLengthByHighNibble[static_cast<uint8_t>(p[0]) >> 4];
-  if (n == 0) return 1;
-  for (unsigned i = 1; i < n; ++i)
-    if (p[i] == 0) return i;
-  return n;
-}
-
-uint32_t utf8DecodeChar(const char* p, unsigned* length) { return utf8DecodeChar(p, SIZE_MAX, length); }
-
-uint32_t utf8DecodeChar(const char* p, size_t available, unsigned* length) {
+// utf8DecodeChar without its log line: `bad` is set for input that would log.
+uint32_t decodeChar(const char* p, size_t available, unsigned* length, bool& bad) {
+  bad = false;
   if (available == 0) {
     *length = 0;
     return 0;
@@ -40,13 +30,13 @@ uint32_t utf8DecodeChar(const char* p, size_t available, unsigned* length) {
   }
   const unsigned n = announcedLength(b0);
   if (n == 0) {
-    KIV_LOG("Bad input?");
+    bad = true;
     *length = 1;
     return b0;
   }
   for (unsigned i = 1; i < n; ++i) {
     if (i >= available || s[i] == 0) {
-      KIV_LOG("Bad input?");
+      bad = true;
       *length = i;
       return kUnicodeReplacement;
     }
@@ -70,9 +60,28 @@ uint32_t utf8DecodeChar(const char* p, size_t available, unsigned* length) {
     // An overlong 0 would end the text early for every 8-bit reader of it
     // (a file name cut short) while the units go on; beyond U+10FFFF no
     // surrogate pair exists, and masking one would name another character.
-    KIV_LOG("Bad input?");
+    bad = true;
     return kUnicodeReplacement;
   }
+  return c;
+}
+
+}  // namespace
+
+unsigned utf8SequenceLength(const char* p) {
+  unsigned n = kLengthByHighNibble[static_cast<uint8_t>(p[0]) >> 4];
+  if (n == 0) return 1;
+  for (unsigned i = 1; i < n; ++i)
+    if (p[i] == 0) return i;
+  return n;
+}
+
+uint32_t utf8DecodeChar(const char* p, unsigned* length) { return utf8DecodeChar(p, SIZE_MAX, length); }
+
+uint32_t utf8DecodeChar(const char* p, size_t available, unsigned* length) {
+  bool bad = false;
+  const uint32_t c = decodeChar(p, available, length, bad);
+  if (bad) KIV_LOG("Bad input?");
   return c;
 }
 
@@ -80,6 +89,9 @@ size_t utf8ToUtf16(const char* bytes, size_t n, char16_t* out) {
   if (!bytes) return 0;
   const auto* s = reinterpret_cast<const uint8_t*>(bytes);
   size_t i = 0, o = 0;
+  // One line per text, however much of it is bad (a damaged file would
+  // otherwise log once per byte).
+  size_t badCount = 0, firstBad = 0;
   while (i < n) {
     const uint8_t b = s[i];
     if (b == 0) break;
@@ -89,7 +101,9 @@ size_t utf8ToUtf16(const char* bytes, size_t n, char16_t* out) {
       continue;
     }
     unsigned length = 0;
-    const uint32_t c = utf8DecodeChar(bytes + i, n - i, &length);
+    bool bad = false;
+    const uint32_t c = decodeChar(bytes + i, n - i, &length, bad);
+    if (bad && badCount++ == 0) firstBad = i;
     i += length;
     if (c < 0x10000) {
       out[o++] = static_cast<char16_t>(c);
@@ -97,6 +111,12 @@ size_t utf8ToUtf16(const char* bytes, size_t n, char16_t* out) {
       out[o++] = static_cast<char16_t>(0xD800 | (((c - 0x10000) >> 10) & 0x3FF));
       out[o++] = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
     }
+  }
+  if (badCount == 1) {
+    KIV_LOG("Bad input?");
+  } else if (badCount > 1) {
+    KIV_LOG("Bad input? (first at byte %llu, %llu more after it)", static_cast<unsigned long long>(firstBad),
+            static_cast<unsigned long long>(badCount - 1));
   }
   return o;
 }

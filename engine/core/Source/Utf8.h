@@ -14,6 +14,9 @@
 // - No decoder reads past the end of its input or past a 0 byte; a 0 byte
 //   ends the text.
 // - Characters above U+FFFF become a surrogate pair.
+// - Decoding a text logs one line however many bad sequences it holds:
+//   "Bad input?" for one, "Bad input? (first at byte B, N more after it)"
+//   for more.
 //
 // Encoding UTF-16:
 // - A valid surrogate pair becomes its 4-byte form; a lone surrogate (either

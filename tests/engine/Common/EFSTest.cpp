@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -217,6 +222,11 @@ TEST_F(EFSTest, BrokenHeadersAreRefused) {
       {"empty file", [](Bytes& b) { b.clear(); }},
       {"extension area past the end", [](Bytes& b) { writeLittle(b, 16, 0xFFFFFFF0u); }},
       {"extension area hides the table", [](Bytes& b) { writeLittle(b, 16, uint32_t(b.size() - 70)); }},
+      // Over the cap even where the file would hold the table.
+      {"a million and one entries", [](Bytes& b) {
+         writeLittle(b, countAt, 1000001u);
+         b.resize(76 + 16 * 1000001);
+       }},
   };
   for (const auto& c : cases) {
     Bytes broken = good;
@@ -231,6 +241,38 @@ TEST_F(EFSTest, BrokenHeadersAreRefused) {
   ASSERT_TRUE(mount(good));
   EXPECT_EQ(loadedText("a.txt"), "aaaa");
   EXPECT_EQ(readLittle(good, countAt), 3u);  // two files and the root listing
+}
+
+// A sparse 4 GiB archive (a few KB on disk) whose header declares a table
+// that fills it: refused before any table memory is taken.
+TEST_F(EFSTest, ASparseArchiveDeclaringAHugeTableIsRefusedInLittleMemory) {
+  Bytes archive = packed({file("a.txt", "aaaa")});
+  const uint32_t count = 0x0FFFFFF0u;
+  writeLittle(archive, 44 + 24, count);
+  const std::string path = data.write("sparse.efs", archive);
+  fs::resize_file(path, 76 + uint64_t(16) * count);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipeFds[0]);
+    EFS* efs = EFS::readHeader(KivWString(path.c_str()));
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    const long peak = efs ? -1L : usage.ru_maxrss;
+    (void)!write(pipeFds[1], &peak, sizeof(peak));
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  long peak = -2;
+  EXPECT_EQ(read(pipeFds[0], &peak, sizeof(peak)), ssize_t(sizeof(peak)));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_GE(peak, 0) << "the archive was accepted";
+  EXPECT_LT(peak, 64L * 1024) << "KB at the child's peak";
 }
 
 TEST_F(EFSTest, EntriesPastTheEndAreAbsent) {
@@ -277,9 +319,62 @@ TEST_F(EFSTest, DamagedListingsAreReadSafely) {
   EXPECT_EQ(listOf("bad", IODIR_LIST_FILES | IODIR_LIST_FOLDERS, true),
             (std::vector<std::string>{"bad/good.txt", "bad/last.txt"}));
   EXPECT_TRUE(log.contains("Error: Bad name in the archive listing of \"bad\"."));
-  EXPECT_EQ(log.messages().size(), 8u);
+  const std::string damaged = "Error: The archive \"" + data.path() + "/default.efs\" is damaged.";
+  EXPECT_TRUE(log.contains(damaged));
+  EXPECT_EQ(log.messages().size(), 9u);  // eight bad names, the archive once
   EXPECT_EQ(listOf("cut", IODIR_LIST_FILES, true), (std::vector<std::string>{"cut/only.txt"}));
   EXPECT_EQ(listOf("tiny", IODIR_LIST_FILES, true), std::vector<std::string>{});
+  const auto messages = log.messages();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), damaged), 1);
+}
+
+// Damage found after the header read: the archive is named once, at the
+// first bad entry or listing, and what is sound still loads.
+TEST_F(EFSTest, DamageFoundWhileReadingIsLoggedOncePerArchive) {
+  EfsPacker::File huge = file("huge.bin", "abc");
+  huge.extraSize = 1000;  // data past the end of the archive
+  EfsPacker::File cut;
+  cut.name = "~/cut/.";
+  cut.data = {0xE8, 0x03, 0, 0};  // 1000 records claimed, none there
+  ASSERT_TRUE(mount(packed({huge, cut, file("ok.bin", "ok")})));
+  ASSERT_TRUE(mount(packed({file("other.bin", "other")}), "second.efs"));
+  LogCapture log;
+  EXPECT_EQ(loadedText("ok.bin"), "ok");
+  EXPECT_EQ(log.messages(), std::vector<std::string>{});
+  EXPECT_EQ(loadedText("huge.bin"), "<null>");
+  EXPECT_EQ(loadedText("huge.bin"), "<null>");
+  EXPECT_EQ(listOf("cut", IODIR_LIST_FILES, true), std::vector<std::string>{});
+  EXPECT_EQ(loadedText("other.bin"), "other");
+  const std::string damaged = "Error: The archive \"" + data.path() + "/default.efs\" is damaged.";
+  const auto messages = log.messages();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), damaged), 1);
+  EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                          [](const std::string& m) { return m.find("second.efs") != std::string::npos; }),
+            0);
+}
+
+TEST_F(EFSTest, AnOffsetUnitBeyondTheFileReportsTheArchive) {
+  Bytes archive = packed({file("a.txt", "aaaa")});
+  writeLittle(archive, 44 + 20, 0xFFFFFFFFu);
+  ASSERT_TRUE(mount(archive));
+  LogCapture log;
+  EXPECT_EQ(loadedText("a.txt"), "<null>");
+  EXPECT_TRUE(log.contains("Error: The archive \"" + data.path() + "/default.efs\" is damaged."));
+}
+
+TEST_F(EFSTest, AWholeFileOverTheLoadCapIsRefusedBeforeAllocating) {
+  // The entry claims 256 MiB + 1 of a sparse archive: nothing is allocated.
+  EfsPacker::File big = file("big.bin", "abc");
+  big.extraSize = EFS::kMaxLoadedFileSize + 1 - 3;
+  const Bytes archive = packed({big});
+  const std::string path = data.write("default.efs", archive);
+  fs::resize_file(path, archive.size() + big.extraSize + 16);
+  ASSERT_TRUE(EFS::mount(KivWString(path.c_str())));
+  LogCapture log;
+  uint32_t size = 1;
+  EXPECT_EQ(IOFile::loadFile(KivWString("big.bin"), size), nullptr);
+  EXPECT_EQ(size, 0u);
+  EXPECT_TRUE(log.contains("Error: The archived file \"big.bin\" is too big (268435457 bytes)."));
 }
 
 TEST_F(EFSTest, ARepeatedNameInAListingIsTakenOnce) {

@@ -140,26 +140,68 @@ TEST_F(XmlResourceTest, NestingBeyondTheLimitIsLoggedAndNotParsed) {
   EXPECT_TRUE(log.contains("ERROR: XML \"Ui/deep.xml\" nests elements deeper than 1024 levels - not parsed"));
 }
 
-// The depth guard must never count fewer levels than the parser builds,
-// whatever the markup around the elements: random soups of XML fragments.
+TEST_F(XmlResourceTest, WideElementsAndHugeDocumentsAreLoggedAndNotParsed) {
+  // The parser's attribute list makes each new attribute search the others.
+  const auto wide = [](int attributes) {
+    std::string text = "<KIV><Thing id=\"w\"";
+    for (int i = 1; i < attributes; ++i) text += " a" + std::to_string(i) + "='x=y'";
+    return text + "/></KIV>";
+  };
+  const auto many = [](long elements) {
+    std::string text = "<KIV>";
+    for (long i = 1; i < elements - 1; ++i) text += "<a/>";
+    return text + "<Thing id=\"m\"/></KIV>";
+  };
+  struct Case {
+    std::string id, text, line;
+  };
+  const Case cases[] = {
+      {"Ui/fits.xml", wide(XmlResource::kMaxAttributes), ""},
+      {"Ui/wide.xml", wide(40000), "ERROR: XML \"Ui/wide.xml\" has an element with more than 4096 attributes - not parsed"},
+      {"Ui/full.xml", many(XmlResource::kMaxElements), ""},
+      {"Ui/many.xml", many(XmlResource::kMaxElements + 1),
+       "ERROR: XML \"Ui/many.xml\" has more than 1000000 elements - not parsed"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    XmlResource* r = xml(c.id, c.text);
+    ASSERT_NE(r, nullptr) << c.id;
+    if (c.line.empty()) {
+      EXPECT_NE(find(r, "Thing"), "<none>") << c.id;
+    } else {
+      EXPECT_EQ(r->getDocument(), nullptr) << c.id;
+      EXPECT_TRUE(log.contains(c.line)) << c.id;
+    }
+  }
+}
+
+// The guard must never count fewer levels, attributes or elements than the
+// parser builds, whatever the markup around them: random soups of XML
+// fragments.
 TEST(XmlNesting, NeverBelowWhatTheParserBuilds) {
   const std::vector<std::string> pieces = {
       "<a>", "<b x='1'>", "</a>", "</b>", "<a/>", "<!--", "-->", "<![CDATA[", "]]>", "<?xml", "<?XmL ", "<?pi",
       " version=", " encoding=", " standalone=", " other=", "'", "\"", ">", "/>", " ", "\n", "<!", "<!DOCTYPE",
-      "<", "/", "=", "x", "<1", "< a>", "<_u>", "<\xC3\xA9>", "\xEF\xBB\xBF", "<a b=c/>", "<a b=c\">", "?>"};
+      "<", "/", "=", "x", "<1", "< a>", "<_u>", "<\xC3\xA9>", "\xEF\xBB\xBF", "<a b=c/>", "<a b=c\">", "?>", "<b x='1' y=\"2\" z=3>"};
   std::mt19937 random(6);
   TiXmlBase::SetCondenseWhiteSpace(false);
-  const auto treeDepth = [](const TiXmlNode* node) {
-    int deepest = 0;
+  const auto treeShape = [](const TiXmlNode* node) {
+    XmlResource::MarkupShape shape;
     std::vector<std::pair<const TiXmlNode*, int>> stack{{node, 0}};
     while (!stack.empty()) {
       auto [n, d] = stack.back();
       stack.pop_back();
-      deepest = std::max(deepest, d);
+      shape.deepest = std::max(shape.deepest, d);
+      if (const TiXmlElement* e = n->ToElement()) {
+        ++shape.elements;
+        int attributes = 0;
+        for (const TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next()) ++attributes;
+        shape.mostAttributes = std::max(shape.mostAttributes, attributes);
+      }
       for (const TiXmlNode* c = n->FirstChild(); c; c = c->NextSibling())
         stack.push_back({c, c->ToElement() ? d + 1 : d});
     }
-    return deepest;
+    return shape;
   };
   for (int round = 0; round < 20000; ++round) {
     std::string text = round % 2 ? "<a>" : "";
@@ -167,7 +209,11 @@ TEST(XmlNesting, NeverBelowWhatTheParserBuilds) {
     for (int i = 0; i < n; ++i) text += pieces[random() % pieces.size()];
     TiXmlDocument document;
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    ASSERT_GE(XmlResource::nestingDepth(text.c_str(), 1 << 30), treeDepth(&document)) << text;
+    const XmlResource::MarkupShape parsed = treeShape(&document);
+    const XmlResource::MarkupShape guessed = XmlResource::markupShape(text.c_str(), 1 << 30, 1 << 30, 1L << 40);
+    ASSERT_GE(XmlResource::nestingDepth(text.c_str(), 1 << 30), parsed.deepest) << text;
+    ASSERT_GE(guessed.mostAttributes, parsed.mostAttributes) << text;
+    ASSERT_GE(guessed.elements, parsed.elements) << text;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "LogCapture.h"
 #include "Utf8.h"
@@ -51,6 +52,25 @@ TEST(Utf8, DecodeCharByLeadByte) {
   EXPECT_EQ(length, 0u);
   EXPECT_EQ(utf8DecodeChar("\xE2\x82", &length), kUnicodeReplacement);  // NUL-bounded form stops at the 0
   EXPECT_EQ(length, 2u);
+}
+
+TEST(Utf8, ATextLogsItsBadBytesOnce) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"plain \xC3\xA9", {}},
+      {"ab\x80" "cd", {"Bad input?"}},
+      {"ab\x80" "c\xFF\xFE\xC0\x80", {"Bad input? (first at byte 2, 3 more after it)"}},
+      {std::string(900000, '\xFF'), {"Bad input? (first at byte 0, 899999 more after it)"}},
+  };
+  for (const auto& c : cases) {
+    LogCapture log;
+    std::u16string out(c.bytes.size(), u'\0');
+    utf8ToUtf16(c.bytes.data(), c.bytes.size(), out.data());
+    EXPECT_EQ(log.messages(), c.lines) << c.bytes.substr(0, 16);
+  }
 }
 
 TEST(Utf8, SequenceLengthNeverStepsOverATerminator) {

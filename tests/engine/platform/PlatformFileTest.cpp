@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "PlatformFile.h"
@@ -62,6 +64,51 @@ TEST(PlatformFile, FilesReadWriteSeekAndAnswerNothingOnceClosed) {
   EXPECT_EQ(file->tell(), -1);
   EXPECT_TRUE(file->eof());
   EXPECT_EQ(Platform::openFile((temp / "missing").c_str(), "rb"), nullptr);
+}
+
+TEST(PlatformFile, OpenRefusesFifosAndDevicesWithoutWaiting) {
+  TempFolder temp;
+  const std::string fifo = temp / "default.efs";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // No writer ever comes: a blocking open would never return.
+  for (const char* mode : {"rb", "r+b", "wb"}) EXPECT_EQ(Platform::openFile(fifo.c_str(), mode), nullptr) << mode;
+  EXPECT_EQ(Platform::openFile("/dev/zero", "rb"), nullptr);
+  uint64_t size = 1;
+  EXPECT_FALSE(Platform::fileSize(fifo.c_str(), size));
+}
+
+// The descriptor of this process that has `path` open; -1 when none has.
+int descriptorOf(const std::string& path) {
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (fs::read_symlink(entry.path(), ec) == path) return std::stoi(entry.path().filename().string());
+  }
+  return -1;
+}
+
+TEST(PlatformFile, OpenedFilesBlockAgainAndCloseOnExec) {
+  TempFolder temp;
+  temp.write("a.txt", "abc");
+  const std::string path = fs::canonical(temp / "a.txt").string();
+  std::unique_ptr<Platform::File> file = Platform::openFile(path.c_str(), "r+b");
+  ASSERT_NE(file, nullptr);
+  const int fd = descriptorOf(path);
+  ASSERT_GE(fd, 0);
+  const int flags = fcntl(fd, F_GETFL);
+  EXPECT_EQ(flags & O_NONBLOCK, 0);
+  EXPECT_EQ(flags & O_ACCMODE, O_RDWR);
+  EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+  char got[4] = {};
+  EXPECT_EQ(file->read(got, 3), 3u);
+  EXPECT_STREQ(got, "abc");
+  file->close();
+  // "wb" creates and truncates, "r+b" needs the file to be there.
+  file = Platform::openFile(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  file->close();
+  EXPECT_EQ(temp.read("a.txt"), "");
+  EXPECT_EQ(Platform::openFile((temp / "new.txt").c_str(), "r+b"), nullptr);
+  EXPECT_NE(Platform::openFile((temp / "new.txt").c_str(), "wb"), nullptr);
 }
 
 TEST(PlatformFile, CreateFolderTreeCodes) {
