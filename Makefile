@@ -2,7 +2,10 @@
 # make test  - sanitizer build, every test and every fuzz corpus replay, then make tsan
 # make tsan  - ThreadSanitizer build of the tests that start threads, run
 # make bench - release build of the benchmarks, run them all
-# make fuzz  - clang + libFuzzer build of the fuzz targets
+# make fuzz  - clang + libFuzzer build of the fuzz targets (TinyXML built from
+#              Debian's source package), then every target fuzzed in a normal
+#              and a long-input pass (tools/run-fuzz.sh; FUZZ_SECONDS,
+#              FUZZ_LONG_SECONDS, FUZZ_JOBS, FUZZ_TARGETS); FUZZ_RUN=0 only builds
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 REL_DIR := build/release
@@ -44,10 +47,13 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	bash tools/run-benches.sh $(BENCH_DIR)
 
+FUZZ_RUN ?= 1
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Debug -DKIV_FUZZ=ON -DKIV_SANITIZE=ON
+	bash tools/fuzz/tinyxml-source.sh $(FUZZ_DIR)/tinyxml-src
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Debug -DKIV_FUZZ=ON -DKIV_SANITIZE=ON \
+	  -DKIV_TINYXML_SOURCE=$(abspath $(FUZZ_DIR))/tinyxml-src
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
-	@echo "fuzz targets are in $(FUZZ_DIR)/fuzz (run e.g. $(FUZZ_DIR)/fuzz/fuzz_<Name> fuzz/corpus/<Name>)"
+	@if [ "$(FUZZ_RUN)" != 0 ]; then bash tools/run-fuzz.sh $(FUZZ_DIR); fi
 
 clean:
 	rm -rf build

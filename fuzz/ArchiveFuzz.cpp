@@ -1,7 +1,9 @@
 // The archive reader on arbitrary bytes: header, extension area and entry
-// table (EFS::readHeader), lookups in the table, and the folder-listing
-// reader over the same bytes. Then the bytes as the listing files of a well
-// formed archive ("/", "/a", "/b"), walked through folders as IODir does.
+// table (EFS::readHeader), the bytes mounted as an archive with every file
+// its listings name read through EFS::loadFile and EFS::openArchived, and the
+// folder-listing reader over the same bytes. Then the bytes as the listing
+// files of a well formed archive ("/", "/a", "/b"), walked and read the same
+// way. Archives live in memory files (memfd), not on disk.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "EFS.h"
@@ -23,23 +26,27 @@
 #include "KivBuildSettings.h"
 #include "KivWString.h"
 #include "Md5.h"
-#include "PlatformOutput.h"
+#include "Memory.h"
+#include "ResolvedPath.h"
 
 namespace {
 
-std::string& scratchPath() {
-  static std::string path = [] {
-    char pattern[] = "/tmp/kiv-archive-fuzz-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0) close(fd);
-    return std::string(pattern);
-  }();
-  return path;
-}
+// A file in memory that the engine opens by path like any other.
+class MemoryFile {
+ public:
+  explicit MemoryFile(const char* name) : m_fd(memfd_create(name, MFD_CLOEXEC)) {
+    if (m_fd < 0) std::abort();
+    m_path = "/proc/self/fd/" + std::to_string(m_fd);
+  }
+  void write(const uint8_t* data, size_t size) {
+    if (ftruncate(m_fd, 0) != 0 || (size && pwrite(m_fd, data, size, 0) != ssize_t(size))) std::abort();
+  }
+  KivWString path() const { return KivWString(m_path.c_str()); }
 
-struct Cleanup {
-  ~Cleanup() { unlink(scratchPath().c_str()); }
-} g_cleanup;
+ private:
+  int m_fd;
+  std::string m_path;
+};
 
 void putLittle(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
@@ -78,62 +85,69 @@ std::vector<uint8_t> archiveOfListings(const uint8_t* data, size_t size) {
   return archive;
 }
 
-void walk(IODirImplementation& dir, const KivWString& path, int depth) {
+// Every file and folder the listings name, depth first from the root (a
+// few levels and a bounded number of names: listings may name themselves).
+void collect(IODirImplementation& dir, const KivWString& path, int depth, std::vector<KivWString>& names) {
   KivList<KivWString> files, folders;
   dir.list(path, files, &folders, 3);
+  for (const KivWString& f : files)
+    if (names.size() < 32) names.push_back(f);
   if (depth == 3) return;
   int opened = 0;
   for (const KivWString& folder : folders) {
     if (++opened > 8) break;
     if (IODirImplementation* child = dir.open(folder)) {
-      walk(*child, folder, depth + 1);
+      collect(*child, folder, depth + 1, names);
       delete child;
     }
   }
 }
 
-void writeScratch(const uint8_t* data, size_t size) {
-  FILE* out = std::fopen(scratchPath().c_str(), "wb");
-  if (!out) return;
-  std::fwrite(data, 1, size, out);
-  std::fclose(out);
-}
-
-void walkListings(const uint8_t* data, size_t size) {
-  const std::vector<uint8_t> archive = archiveOfListings(data, size);
-  writeScratch(archive.data(), archive.size());
-  const KivWString path(scratchPath().c_str());
-  EFS* efs = EFS::readHeader(path);
-  if (!efs) __builtin_trap();  // a well-formed archive
-  MountedEFS mount(efs);
-  IOFile* file = new IOFile();
-  mount.setFile(file);
-  EFS::Entry entry;
-  if (!file->open(path, 0) || efs->find("/~/.", &entry) < 0) __builtin_trap();
-  EFSDir root(new EFSFile(&mount, uint64_t(entry.offset()) * efs->offsetUnit(), entry.size()));
-  walk(root, KivWString(""), 0);
+// Mounts the archive, reads every named file both ways, unmounts; false when
+// it does not mount.
+bool readMounted(const KivWString& archive) {
+  if (!EFS::mount(archive)) return false;
+  std::vector<KivWString> names = {KivWString("a.txt"), KivWString("gfx/title.png"), KivWString("x.shader")};
+  if (IODirImplementation* root = EFSDir::create(ResolvedPath::of(KivWString(""), ResolvedPath::FOLDER))) {
+    collect(*root, KivWString(""), 0, names);
+    delete root;
+  }
+  for (const KivWString& name : names) {
+    uint32_t size = 0;
+    const ResolvedPath path = ResolvedPath::of(name, ResolvedPath::LOAD);
+    Memory::free(EFS::loadFile(path, size));
+    if (EFSFile* file = EFS::openArchived(path.archiveKey)) {
+      uint8_t chunk[4096];
+      while (file->read(sizeof(chunk), chunk) == sizeof(chunk)) {
+      }
+      delete file;
+    }
+  }
+  EFS::unmountAll();
+  return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = [] {
+  static MemoryFile* input = [] {
     EFS::initArchiveKey();
-    // Damaged archives are logged; the log lines are not the point here.
-    Platform::setDebugSink([](const char*, void*) {}, nullptr);
-    return true;
+    return new MemoryFile("input.efs");
   }();
-  (void)ready;
-  walkListings(data, size);
-  writeScratch(data, size);
+  static MemoryFile* listings = new MemoryFile("listings.efs");
 
-  const KivWString path(scratchPath().c_str());
-  EFS* efs = EFS::readHeader(path);
+  const std::vector<uint8_t> archive = archiveOfListings(data, size);
+  listings->write(archive.data(), archive.size());
+  if (!readMounted(listings->path())) __builtin_trap();  // a well-formed archive
+
+  input->write(data, size);
+  readMounted(input->path());
+  EFS* efs = EFS::readHeader(input->path());
   if (!efs) return 0;
   MountedEFS mount(efs);
   IOFile* file = new IOFile();
   mount.setFile(file);
-  if (!file->open(path, 0)) return 0;
+  if (!file->open(input->path(), 0)) return 0;
   EFS::Entry entry;
   for (const char* name : {"/~/.", "/a.txt", "/gfx/title.png", "/~/gfx/."}) {
     if (efs->find(name, &entry) >= 0) {

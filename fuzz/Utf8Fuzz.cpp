@@ -8,19 +8,9 @@
 
 #include "ClassHash.h"
 #include "KivWString.h"
-#include "PlatformOutput.h"
 #include "Utf8.h"
 
-namespace {
-void quiet(const char*, void*) {}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool silenced = [] {
-    Platform::setDebugSink(quiet, nullptr);
-    return true;
-  }();
-  (void)silenced;
   if (size > (1u << 20)) return 0;
   const char* bytes = reinterpret_cast<const char*>(data);
   std::u16string units(size, u'\0');

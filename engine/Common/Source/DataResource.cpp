@@ -1,5 +1,6 @@
 #include "DataResource.h"
 
+#include "KivLog.h"
 #include "Memory.h"
 #include "Serializer.h"
 
@@ -58,6 +59,10 @@ void DataResource::serialize(Serializer& serializer) {
   uint32_t size = 0;
   serializer.u32(&size);
   if (!size) return;
+  if (size > kMaxStreamBytes) {
+    KIV_LOG("Refusing to read a data stream of %u bytes", size);
+    return;
+  }
   void* data = Memory::allocate(size, Memory::HEAP_CURRENT, 4);
   if (!data) return;
   serializer.bytes(&size, data);

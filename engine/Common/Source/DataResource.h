@@ -30,8 +30,11 @@ class DataResource : public KivResource {
   virtual void setExtension(const KivWString& extension) {}
 
   // Writing: u32 size, then the bytes when not 0. Reading: unload(), u32
-  // size, then that many bytes into a new buffer from the current heap.
+  // size, then that many bytes into a new buffer from the current heap; a
+  // size over kMaxStreamBytes is refused before allocating (log line
+  // "Refusing to read a data stream of %u bytes") and leaves no data.
   void serialize(Serializer& serializer) override;
+  static constexpr uint32_t kMaxStreamBytes = 256u << 20;
 
   uint32_t getSize() const { return m_size; }
   void* getData() const { return m_pData; }

@@ -101,6 +101,11 @@ bool EFS::mount(const KivWString& path) {
   return true;
 }
 
+void EFS::unmountAll() {
+  for (MountedEFS* m : mounts()) delete m;
+  mounts().clear();
+}
+
 void EFS::deriveArchiveKey(const char* passphrase, uint8_t key[32]) {
   Md5::digestOf(passphrase, uint32_t(std::strlen(passphrase)), key);
   std::memcpy(key + 16, key, 16);

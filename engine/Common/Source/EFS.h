@@ -46,6 +46,9 @@ class EFS : public KivObject {
   // Mounts an archive after those already mounted; false (nothing mounted)
   // when its header cannot be read or its file does not open.
   static bool mount(const KivWString& path);
+  // Drops every mount and closes its archive (for harnesses that mount many
+  // archives in one process; no file opened from them may be in use).
+  static void unmountAll();
   // The archive key from the build's pass phrase; run once before any lookup.
   static void initArchiveKey();
 

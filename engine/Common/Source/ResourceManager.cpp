@@ -37,9 +37,11 @@ uint32_t nextPowerOfTwo(uint32_t v) {
 
 int16_t readI16(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
 
+}  // namespace
+
 // A cache file is trusted only when its header is consistent and its pixels
 // are all there; a damaged one would otherwise be copied into a texture.
-bool isValidTextureCache(const uint8_t* data, uint32_t size) {
+bool ResourceManager::isValidTextureCache(const uint8_t* data, uint32_t size) {
   if (size < 12 || data[0] != 'C' || data[1] != 'H' || data[2] != '3' || data[3] != '2') return false;
   const int w = readI16(data + 4);
   const int h = readI16(data + 6);
@@ -51,6 +53,8 @@ bool isValidTextureCache(const uint8_t* data, uint32_t size) {
     return false;
   return static_cast<uint64_t>(size) >= 12 + 4ull * static_cast<uint64_t>(tw) * static_cast<uint64_t>(th);
 }
+
+namespace {
 
 const FileRoot& emptyRoot() {
   static const FileRoot* s_pEmpty = new FileRoot;

@@ -157,6 +157,13 @@ class ResourceManager : public Manager, public ResourceLevelSink {
   unsigned getResourceCount() const { return m_resources.count(); }
   // The texture cache's name for an image: cache root + its source name.
   KivWString getTextureCachePath(const KivWString& sourceName) const;
+  // Whether bytes are a whole CH32 cache file: the tag, positive sizes whose
+  // texture sizes are their next powers of two, and every pixel present.
+  static bool isValidTextureCache(const uint8_t* data, uint32_t size);
+  // The cache file of an image's source (engine allocator, released with
+  // Memory::free), or null when there is no cache root or file; a damaged
+  // file is logged and deleted.
+  void* readTextureCache(const KivWString& source, uint32_t& size) const;
 
  private:
   friend class SingletonSlot<ResourceManager>;
@@ -166,7 +173,6 @@ class ResourceManager : public Manager, public ResourceLevelSink {
   KivResource* assignData(const KivWString& id, void* data, uint32_t size, const KivWString& source);
   KivWString normalisedId(const KivWString& id) const;
   void* readPackageFile(const KivWString& entry, const KivWString& source, bool image, uint32_t& size) const;
-  void* readTextureCache(const KivWString& source, uint32_t& size) const;
   void deleteResource(ResourceEntry* entry);
 
   KivMap<KivResource*, KivWString> m_resources;

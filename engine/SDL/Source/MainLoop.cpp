@@ -12,6 +12,7 @@
 #include "PlatformWindow.h"
 #include "SDLApp.h"
 #include "ShellEngine.h"
+#include "PlatformProcess.h"
 #include "ShellRules.h"
 #include "StartupRoots.h"
 
@@ -25,7 +26,8 @@ constexpr GLenum kPerspectiveCorrectionHint = 0x0C50;
 
 bool readWindowMode(const std::string& argv0) {
   uint32_t size = 0;
-  void* data = IOFileImplementation::loadNative(KivWString(ShellRules::windowModePath(argv0)), size);
+  const std::string path = ShellRules::windowModePath(argv0, Platform::programFile());
+  void* data = IOFileImplementation::loadNative(KivWString(path.c_str()), size);
   const bool fullScreen = ShellRules::fullScreenFromWindowMode(data, size);
   Memory::free(data);
   return fullScreen;

@@ -56,6 +56,11 @@ unsigned long SDLApp::getBackdropHandle() { return s_backdrop; }
 
 SDLApp::SDLApp(bool fullScreen) {
   setVideoMode(fullScreen);
+  const std::string failure = videoStartFailure();
+  if (!failure.empty()) {
+    std::fprintf(stderr, "Couldn't initialize SDL: %s\n", failure.c_str());
+    exitProcess(1);
+  }
   m_gamma.save();
   shellEngine().startUp();
   m_focusLost = false;
@@ -122,6 +127,8 @@ void SDLApp::setArguments(int argc, char** argv) {
 
 std::string SDLApp::programPath() const { return m_arguments.empty() ? std::string() : m_arguments[0]; }
 
+std::string SDLApp::windowModeFile() const { return ShellRules::windowModePath(programPath(), Platform::programFile()); }
+
 void SDLApp::tearDownEGL() {
   if (s_display == EGL_NO_DISPLAY) return;
   eglWaitClient();
@@ -147,6 +154,10 @@ void SDLApp::setVideoMode(bool fullScreen) {
   m_currentFullScreen = fullScreen;
   requestedFullScreen = fullScreen;
 
+  // The program draws through EGL on an X11 window: without a display SDL
+  // would otherwise fall back to a text-terminal driver that shows nothing.
+  // A driver chosen by the caller (tests choose the dummy one) is kept.
+  setenv("SDL_VIDEODRIVER", "x11", 0);
   const int status = s_firstVideoInit ? SDL_Init(SDL_INIT_VIDEO) : SDL_InitSubSystem(SDL_INIT_VIDEO);
   if (status < 0) {
     std::fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
@@ -202,6 +213,25 @@ void SDLApp::setVideoMode(bool fullScreen) {
     m_screenHeight = m_windowHeight;
   }
   createEGLContext();
+}
+
+std::string SDLApp::videoStartFailure() const {
+  char driver[32] = "";
+  SDL_VideoDriverName(driver, sizeof(driver));
+  // SDL's dummy driver makes no window by design.
+  if (std::strcmp(driver, "dummy") == 0) return std::string();
+  char text[160];
+  if (!m_surface) {
+    std::snprintf(text, sizeof(text), "No video surface on the \"%s\" video driver", driver);
+  } else if (!m_window.valid()) {
+    std::snprintf(text, sizeof(text), "No window on the \"%s\" video driver", driver);
+  } else if (!hasEGL()) {
+    std::snprintf(text, sizeof(text), "No EGL context for the window (EGL error 0x%04X)",
+                  static_cast<unsigned>(eglGetError()));
+  } else {
+    return std::string();
+  }
+  return text;
 }
 
 bool SDLApp::hasEGL() const {
@@ -299,7 +329,7 @@ void SDLApp::askRelaunch() {
   // in the old mode and ask again, for ever.
   if (!writeWindowMode(requestedFullScreen)) {
     KIV_LOG("The window mode cannot be written to \"%s\"; staying in the current mode",
-            ShellRules::windowModePath(programPath()).c_str());
+            windowModeFile().c_str());
     requestedFullScreen = m_currentFullScreen;
     return;
   }
@@ -407,8 +437,7 @@ void SDLApp::setCursor(const char* name) {
 
 bool SDLApp::writeWindowMode(bool fullScreen) {
   if (m_arguments.empty()) return false;
-  IOFileImplementation* file =
-      IOFileImplementation::openNative(KivWString(ShellRules::windowModePath(m_arguments[0])), 1);
+  IOFileImplementation* file = IOFileImplementation::openNative(KivWString(windowModeFile().c_str()), 1);
   if (!file) return false;
   const bool written = file->writeByte(static_cast<uint8_t>(ShellRules::windowModeByte(fullScreen))) == 1;
   file->close();

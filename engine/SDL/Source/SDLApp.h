@@ -51,6 +51,9 @@ class SDLApp final : public GxPresenter {
   // current; false while any is missing (retried at the next frame).
   bool createEGLContext();
   bool hasEGL() const;
+  // Why the first video start-up cannot draw (no surface, no window, no EGL
+  // context), empty when it can or when the driver is SDL's dummy one.
+  std::string videoStartFailure() const;
 
   // GxPresenter: eglSwapBuffers; the video surface's size.
   void swapBuffers() override;
@@ -103,6 +106,8 @@ class SDLApp final : public GxPresenter {
   bool isCaptured() const { return m_captured; }
   // The program path (argv[0]), empty before setArguments.
   std::string programPath() const;
+  // The "windowmode" file beside the program (ShellRules::windowModePath).
+  std::string windowModeFile() const;
 
   // Written by the game framework when the player's "fullscreen" setting
   // changes; a difference from the current mode relaunches the program.

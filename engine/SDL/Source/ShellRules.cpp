@@ -35,7 +35,10 @@ std::string programFolder(const std::string& argv0) {
   return slash == std::string::npos ? std::string() : argv0.substr(0, slash + 1);
 }
 
-std::string windowModePath(const std::string& argv0) { return programFolder(argv0) + "windowmode"; }
+std::string windowModePath(const std::string& argv0, const std::string& programFile) {
+  const std::string folder = programFolder(argv0);
+  return (folder.empty() ? programFolder(programFile) : folder) + "windowmode";
+}
 
 std::string dataRootFromArgument(const std::string& argument) {
   std::string root = argument;

@@ -46,8 +46,10 @@ char windowModeByte(bool fullScreen);
 // empty when it has none (then files "beside the program" are looked for in
 // the working folder).
 std::string programFolder(const std::string& argv0);
-// programFolder(argv0) + "windowmode".
-std::string windowModePath(const std::string& argv0);
+// The "windowmode" file beside the program: in argv0's folder when argv0
+// names one, else (started through PATH) in the folder of programFile, the
+// program's resolved file; in the working folder when neither has a folder.
+std::string windowModePath(const std::string& argv0, const std::string& programFile);
 
 // The data root from the first argument: trailing "/", "\" and '"' dropped,
 // then one "/" appended when anything is left; a "\" inside stays a file-name

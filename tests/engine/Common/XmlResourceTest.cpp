@@ -255,6 +255,16 @@ TEST_F(XmlResourceTest, DataStreamsThroughASerializer) {
   copy.serialize(empty);
   EXPECT_EQ(copy.getSize(), 0u);
   EXPECT_EQ(copy.getData(), nullptr);
+  // A declared size over the cap is refused before anything is allocated.
+  MemorySerializer again(writer.data());
+  copy.serialize(again);
+  ASSERT_EQ(copy.getSize(), 7u);
+  LogCapture log;
+  MemorySerializer huge(std::vector<uint8_t>{0x01, 0x00, 0x00, 0x10, 'x'});
+  copy.serialize(huge);
+  EXPECT_EQ(copy.getSize(), 0u);
+  EXPECT_EQ(copy.getData(), nullptr);
+  EXPECT_TRUE(log.contains("Refusing to read a data stream of 268435457 bytes"));
 }
 
 }  // namespace

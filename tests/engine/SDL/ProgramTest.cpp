@@ -115,6 +115,48 @@ TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm
   EXPECT_EQ(output().find("OpenGL error"), std::string::npos) << output();
 }
 
+TEST_F(ProgramTest, StartedThroughPathItReadsTheWindowModeBesideItsFile) {
+  // As a shell starts it from PATH: argv[0] without a folder, the working
+  // folder elsewhere (this test's), the program file in bin/.
+  ASSERT_TRUE(startX(1280, 1024));
+  packDemoData();
+  const fs::path copy = m_root / "bin" / "Brindlemoor";
+  fs::copy_file(std::string(KIV_TOOLS_DIR) + "/../game/Brindlemoor", copy);
+  writeFile(m_root / "bin" / "windowmode", "0");
+  ASSERT_FALSE(fs::exists("windowmode"));
+  ASSERT_TRUE(m_child.start(copy.string(), {"Brindlemoor", (m_root / "Data").string()}, environment(), m_output));
+  EXPECT_EQ(waitForGeometry(m_x.display(), kCaption, "1024x768+128+128", kStartMs), "1024x768+128+128") << output();
+  endWithSigterm();
+}
+
+// Nothing could be drawn: the program says why on stderr and ends with 1
+// at once instead of running on with no picture.
+TEST_F(ProgramTest, WithoutADisplayOrAnEGLDriverItSaysSoAndEndsWithOne) {
+  ASSERT_TRUE(startX(1280, 1024));
+  packDemoData();
+  writeFile(m_root / "bin" / "windowmode", "0");
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> change;
+    const char* message;
+  } cases[] = {
+      {"no display", {{"DISPLAY", ""}}, "Couldn't initialize SDL: "},
+      {"no EGL driver", {{"__EGL_VENDOR_LIBRARY_FILENAMES", (m_root / "none.json").string()}},
+       "Couldn't initialize SDL: No EGL context for the window"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, std::string> env = environment();
+    for (const auto& [name, value] : c.change) env[name] = value;
+    ASSERT_TRUE(m_child.start(std::string(KIV_TOOLS_DIR) + "/../game/Brindlemoor",
+                              {(m_root / "bin" / "Brindlemoor").string(), (m_root / "Data").string()}, env, m_output));
+    ASSERT_TRUE(m_child.wait(kStartMs)) << output();
+    EXPECT_TRUE(m_child.exited()) << output();
+    EXPECT_EQ(m_child.exitCode(), 1) << output();
+    EXPECT_NE(output().find(c.message), std::string::npos) << output();
+  }
+}
+
 TEST_F(ProgramTest, WithoutAWindowModeFileItRunsFullScreenAtTheDesktopsHeight) {
   ASSERT_TRUE(startX(1920, 1080));
   packDemoData();

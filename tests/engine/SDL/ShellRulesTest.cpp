@@ -76,15 +76,20 @@ TEST(ShellRules, WindowModeFileAnswersWindowedOnlyForALeadingZero) {
 }
 
 TEST(ShellRules, WindowModeFileLiesBesideTheProgram) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"/opt/game/Brindlemoor", "/opt/game/windowmode"},
-      {"./Brindlemoor", "./windowmode"},
-      {"Brindlemoor", "windowmode"},  // started through PATH: the working folder
-      {"C:\\Games\\Quest.exe", "windowmode"},  // "\" is a file-name byte here
-      {"", "windowmode"},
-      {"/", "/windowmode"},
+  const struct {
+    std::string argv0, programFile, path;
+  } cases[] = {
+      {"/opt/game/Brindlemoor", "/opt/real/Brindlemoor", "/opt/game/windowmode"},
+      {"./Brindlemoor", "/opt/real/Brindlemoor", "./windowmode"},
+      // Started through PATH: beside the program's file, not in the working folder.
+      {"Brindlemoor", "/opt/real/Brindlemoor", "/opt/real/windowmode"},
+      {"Brindlemoor", "", "windowmode"},
+      {"C:\\Games\\Quest.exe", "/opt/real/Quest.exe", "/opt/real/windowmode"},  // "\" is a file-name byte here
+      {"", "", "windowmode"},
+      {"/", "/opt/real/x", "/windowmode"},
   };
-  for (const auto& [argv0, path] : cases) EXPECT_EQ(ShellRules::windowModePath(argv0), path) << argv0;
+  for (const auto& c : cases)
+    EXPECT_EQ(ShellRules::windowModePath(c.argv0, c.programFile), c.path) << c.argv0 << " " << c.programFile;
 }
 
 TEST(ShellRules, DataRootFromTheFirstArgument) {
