@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of a fuzz build in two passes: the normal one
-# (libFuzzer's input sizes) and a long-input pass (-max_len=1048576, seeded
-# also with the large seeds of tools/fuzz/large-seeds.py). At most FUZZ_JOBS
+# (libFuzzer's input sizes) and a long-input pass (-max_len=1048576 from the
+# first input on, -len_control=0; seeded also with the large seeds of
+# tools/fuzz/large-seeds.py). At most FUZZ_JOBS
 # targets run at once, under nice -n 19. Each target's corpus grows in a copy
 # under the build folder (fuzz/corpus stays as committed); crashes, leaks and
 # timeouts land in <build>/findings/<Name>/, one log per run in <build>/logs/.
@@ -31,7 +32,7 @@ run() {  # name pass seconds max_len
   local seeds=("$root/fuzz/corpus/$name")
   [[ $pass == long && -d "$build/large-seeds/$name" ]] && seeds+=("$build/large-seeds/$name")
   local sizes=()
-  [[ $maxlen -gt 0 ]] && sizes=(-max_len="$maxlen")
+  [[ $maxlen -gt 0 ]] && sizes=(-max_len="$maxlen" -len_control=0)
   nice -n 19 "$exe" "$corpus" "${seeds[@]}" -max_total_time="$seconds" "${sizes[@]}" \
     -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$found/" \
     >"$build/logs/$name-$pass.log" 2>&1 || true

@@ -117,6 +117,11 @@ bool isFolder(const char* path) {
   return path && *path && stat(path, &info) == 0 && S_ISDIR(info.st_mode) && access(path, R_OK | X_OK) == 0;
 }
 
+bool isWritableFolder(const char* path) {
+  struct stat info;
+  return path && *path && stat(path, &info) == 0 && S_ISDIR(info.st_mode) && access(path, W_OK | X_OK) == 0;
+}
+
 namespace {
 
 int folderError(int error) {

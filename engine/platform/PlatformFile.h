@@ -59,6 +59,8 @@ struct FolderEntry {
 bool listFolder(const char* path, std::vector<FolderEntry>& entries);
 // True when the path names a folder that can be opened for listing.
 bool isFolder(const char* path);
+// True when the path names a folder in which files can be made.
+bool isWritableFolder(const char* path);
 
 // Results of the folder-tree calls. The numbers are part of the contract:
 // callers and logs compare them as plain integers.

@@ -272,6 +272,9 @@ bool ResourceManager::loadPackage(const KivWString& name, bool reload, bool imag
   // Ids this call has loaded: with reload, the plain pass must not replace
   // what the locale pass has just loaded.
   KivMap<uint8_t, KivWString> loadedNow;
+  // Files of the package that are loaded, now or before; none at all means
+  // missing or damaged data (a black screen), which is said.
+  unsigned present = 0;
   for (int pass = 0; pass < 2; ++pass) {
     const KivWString override = pass == 0 ? m_localePath : KivWString();
     if (pass == 0 && override.length() == 0) continue;
@@ -298,9 +301,15 @@ bool ResourceManager::loadPackage(const KivWString& name, bool reload, bool imag
 
       const uint32_t classId = getResourceType(getFileExtension(id));
       if (imagesOnly && classId != kImageClass) continue;
-      if (!reload && find(id)) continue;
+      if (!reload && find(id)) {
+        ++present;
+        continue;
+      }
       if (reload) {
-        if (loadedNow.find(normalisedId(id))) continue;
+        if (loadedNow.find(normalisedId(id))) {
+          ++present;
+          continue;
+        }
         if (auto* old = m_resources.find(normalisedId(id))) {
           // Holders of the old object keep a valid one until its level goes.
           KivResource* resource = old->value;
@@ -321,9 +330,13 @@ bool ResourceManager::loadPackage(const KivWString& name, bool reload, bool imag
         KIV_LOG("ERROR: Unable to read resource file \"%s\" - skipped", U8(entry).c());
         continue;
       }
-      if (assignData(id, data, size, source)) loadedNow.insert(1, normalisedId(id));
+      if (assignData(id, data, size, source)) {
+        loadedNow.insert(1, normalisedId(id));
+        ++present;
+      }
     }
   }
+  if (present == 0 && !imagesOnly) KIV_LOG("Error: The package \"%s\" loaded nothing.", U8(name).c());
   return listed;
 }
 

@@ -94,7 +94,10 @@ class ResourceManager : public Manager, public ResourceLevelSink {
   // reloads that file; the old resource is retired, not deleted at once, and
   // freed when its level unloads). imagesOnly loads image resources only.
   // Unreadable files are logged and skipped; an empty file is a resource of
-  // size 0. True when at least one of the searched folders could be listed.
+  // size 0. A package none of whose files is loaded afterwards (none listed,
+  // none readable) logs "Error: The package \"%s\" loaded nothing." (not
+  // for imagesOnly). True when at least one of the searched folders could be
+  // listed.
   bool loadPackage(const KivWString& name, bool reload = false, bool imagesOnly = false);
   // Creates the resource for id from data (engine allocator; taken over in
   // every case). An id already loaded logs "WARNING: Resource %s was already

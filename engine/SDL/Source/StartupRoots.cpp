@@ -38,5 +38,10 @@ StartupRoots computeStartupRoots(int argc, const char* const* argv) {
     Platform::createFolderTree(cache.c_str());
     roots.cache = cache + "/";
   }
+  // Survived (nothing is written there), but said once.
+  if (!roots.save.empty() && !Platform::isWritableFolder(roots.save.c_str()))
+    KIV_LOG("The save folder \"%s\" cannot be written: progress will not be kept", roots.save.c_str());
+  if (!roots.cache.empty() && !Platform::isWritableFolder(roots.cache.c_str()))
+    KIV_LOG("The cache folder \"%s\" cannot be written: the texture cache will not be kept", roots.cache.c_str());
   return roots;
 }

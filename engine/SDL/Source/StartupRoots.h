@@ -17,7 +17,10 @@ struct StartupRoots {
 // Works out the roots from the arguments and the per-user folders, creating
 // the save and cache folders with their missing parents (failures are ignored: the roots
 // are set anyway). Logs "Setting the data path to \"%s\"" when the data root
-// comes from the first argument.
+// comes from the first argument, and a root that is no writable folder:
+// "The save folder \"%s\" cannot be written: progress will not be kept",
+// "The cache folder \"%s\" cannot be written: the texture cache will not be
+// kept".
 //   data:  argv[1] with trailing "/", "\" and '"' dropped, plus "/"; without
 //          an argument the working folder + "/Data/".
 //   save:  application-data folder + "/Tollbridge Games/" + save name + "/"

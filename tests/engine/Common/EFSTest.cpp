@@ -353,6 +353,19 @@ TEST_F(EFSTest, DamageFoundWhileReadingIsLoggedOncePerArchive) {
             0);
 }
 
+TEST_F(EFSTest, AnArchiveTruncatedToHalfNamesItselfDamaged) {
+  const Bytes whole = packed({file("a.txt", std::string(64, 'a')), file("b.txt", std::string(4000, 'b')),
+                              file("c.txt", std::string(4000, 'c'))});
+  // The table (at the front) stays whole; the data of the later files is cut.
+  Bytes half(whole.begin(), whole.begin() + whole.size() / 2);
+  ASSERT_TRUE(mount(half));
+  LogCapture log;
+  int missing = 0;
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) missing += loadedText(name) == "<null>";
+  EXPECT_GE(missing, 1);
+  EXPECT_TRUE(log.contains("Error: The archive \"" + data.path() + "/default.efs\" is damaged."));
+}
+
 TEST_F(EFSTest, AnOffsetUnitBeyondTheFileReportsTheArchive) {
   Bytes archive = packed({file("a.txt", "aaaa")});
   writeLittle(archive, 44 + 20, 0xFFFFFFFFu);

@@ -81,6 +81,28 @@ TEST_F(ResourceManagerTest, LocaleOverridePassWinsAndASecondLoadAddsNothing) {
   EXPECT_FALSE(manager->loadPackage(KivWString("Missing")));
 }
 
+// A package that ends up with nothing loaded is missing or damaged data (a
+// black screen later): it is said. One whose files are all loaded already is
+// not.
+TEST_F(ResourceManagerTest, APackageThatLoadsNothingIsLogged) {
+  data.write("Common/a.txt", "a");
+  data.write("Odd/skip.unknown", "?");
+  std::filesystem::create_directories(std::filesystem::path(data.path()) / "Empty");
+  LogCapture log;
+  EXPECT_TRUE(manager->loadPackage(KivWString("Common")));
+  EXPECT_TRUE(manager->loadPackage(KivWString("Common")));
+  EXPECT_TRUE(manager->loadPackage(KivWString("Empty")));
+  EXPECT_TRUE(manager->loadPackage(KivWString("Odd")));
+  EXPECT_FALSE(manager->loadPackage(KivWString("Missing")));
+  const auto messages = log.messages();
+  std::vector<std::string> nothing;
+  for (const std::string& m : messages)
+    if (m.find("loaded nothing") != std::string::npos) nothing.push_back(m);
+  EXPECT_EQ(nothing, (std::vector<std::string>{"Error: The package \"Empty\" loaded nothing.",
+                                               "Error: The package \"Odd\" loaded nothing.",
+                                               "Error: The package \"Missing\" loaded nothing."}));
+}
+
 TEST_F(ResourceManagerTest, FindAliasesPngToJp2AndXmlToExmlAndTurnsBackslashes) {
   registerFakeImages(manager);
   assign("Pics/x.jp2", "jp2");

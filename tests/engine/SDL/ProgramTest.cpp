@@ -2,6 +2,7 @@
 // temporary data, save and cache root, ended the way a desktop ends it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -165,11 +166,17 @@ TEST_F(ProgramTest, WithoutAWindowModeFileItRunsFullScreenAtTheDesktopsHeight) {
   endWithSigterm();
 }
 
-TEST_F(ProgramTest, DamagedOrMissingArchiveShowsTheDialogAndEndsWithZero) {
-  for (const char* archive : {static_cast<const char*>("not an archive"), static_cast<const char*>(nullptr)}) {
-    SCOPED_TRACE(archive ? "damaged" : "missing");
-    fs::remove(m_root / "Data" / "default.efs");
-    if (archive) writeFile(m_root / "Data" / "default.efs", archive);
+TEST_F(ProgramTest, DamagedMissingOrFifoArchiveShowsTheDialogAndEndsWithZero) {
+  enum Kind { kDamaged, kMissing, kFifo };
+  for (const Kind kind : {kDamaged, kMissing, kFifo}) {
+    SCOPED_TRACE(kind == kDamaged ? "damaged" : kind == kMissing ? "missing" : "FIFO");
+    const fs::path archive = m_root / "Data" / "default.efs";
+    fs::remove(archive);
+    if (kind == kDamaged) writeFile(archive, "not an archive");
+    // Nothing ever writes to the FIFO: opening it for reading would wait for ever.
+    if (kind == kFifo) {
+      ASSERT_EQ(mkfifo(archive.c_str(), 0600), 0);
+    }
     ASSERT_TRUE(startX(1280, 1024));
     writeFile(m_root / "bin" / "windowmode", "0");
     startProgram();
@@ -183,7 +190,7 @@ TEST_F(ProgramTest, DamagedOrMissingArchiveShowsTheDialogAndEndsWithZero) {
     EXPECT_EQ(waitForGeometry(m_x.display(), kCaption, "1x1+128+128", 1000), "1x1+128+128");
     EXPECT_TRUE(m_child.running());
     // A key closes it; so does the end of the session (SIGTERM).
-    if (archive)
+    if (kind != kMissing)
       ASSERT_TRUE(sendKey(m_x.display(), dialog.id));
     else
       m_child.signal(SIGTERM);

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "LogCapture.h"
 
@@ -63,6 +65,34 @@ TEST_F(StartupRootsTest, HomeGivesTheXdgDefaultsCreatedLevelByLevel) {
   EXPECT_EQ(roots.cache, root() + "/home/.cache/TLB/Cache/");
   EXPECT_TRUE(fs::is_directory(roots.save));
   EXPECT_TRUE(fs::is_directory(roots.cache));
+}
+
+TEST_F(StartupRootsTest, UnusableSaveAndCacheRootsAreSurvivedAndSaidOnce) {
+  // Files where the folders should be: nothing can be created below them.
+  setenv("XDG_DATA_HOME", (root() + "/data-home").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (root() + "/cache-home").c_str(), 1);
+  fs::create_directories(m_root / "data-home");
+  fs::create_directories(m_root / "cache-home/TLB");
+  std::ofstream(m_root / "data-home" / "Tollbridge Games") << "x";
+  std::ofstream(m_root / "cache-home" / "TLB" / "Cache") << "x";
+  const char* argv[] = {"/opt/game/Quest", "/srv/Data", nullptr};
+  LogCapture log;
+  const StartupRoots roots = computeStartupRoots(2, argv);
+  EXPECT_EQ(roots.save, root() + "/data-home/Tollbridge Games/Quest/");
+  EXPECT_EQ(roots.cache, root() + "/cache-home/TLB/Cache/");
+  EXPECT_EQ(log.messages(),
+            (std::vector<std::string>{"Setting the data path to \"/srv/Data/\"",
+                                      "The save folder \"" + roots.save + "\" cannot be written: progress will not be kept",
+                                      "The cache folder \"" + roots.cache +
+                                          "\" cannot be written: the texture cache will not be kept"}));
+}
+
+TEST_F(StartupRootsTest, UsableRootsLogNothingMore) {
+  setenv("HOME", (root() + "/home").c_str(), 1);
+  const char* argv[] = {"Quest.bin", nullptr};
+  LogCapture log;
+  computeStartupRoots(1, argv);
+  EXPECT_EQ(log.messages(), std::vector<std::string>{});
 }
 
 TEST_F(StartupRootsTest, WithoutHomeOrXdgTheSaveAndCacheRootsAreTheDataRoot) {
