@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,11 +30,41 @@ std::u16string asUtf8Sees(const KivWString& s) {
 
 bool sameValue(const JOM::Value* a, const JOM::Value* b);
 
+// Two keys of one object that differ only in lone surrogates ("\ud83d" and
+// a bad byte, both U+FFFD once written) become one key when the text is read
+// again: such a tree cannot come back whole.
+bool hasKeysUtf8Merges(const JOM::Value* v);
+
+bool objectHasKeysUtf8Merges(const JOM::Object* o) {
+  if (!o) return false;
+  std::set<std::u16string> seen;
+  for (auto* x = o->first(); x; x = o->next(x))
+    if (!seen.insert(asUtf8Sees(x->key)).second || hasKeysUtf8Merges(x->value)) return true;
+  return false;
+}
+
+bool hasKeysUtf8Merges(const JOM::Value* v) {
+  if (!v) return false;
+  if (v->getType() == JOM::TYPE_OBJECT) return objectHasKeysUtf8Merges(v->getObject());
+  if (v->getType() == JOM::TYPE_ARRAY) {
+    const JOM::Array* a = v->getArray();
+    for (unsigned i = 0; i < a->count(); ++i)
+      if (hasKeysUtf8Merges(a->at(i))) return true;
+  }
+  return false;
+}
+
+// Keys are matched as UTF-8 sees them, not in the objects' order: a lone
+// surrogate sorts elsewhere than the U+FFFD it is written as.
 bool sameObject(const JOM::Object* a, const JOM::Object* b) {
   if (!a || !b) return a == b;
   if (a->count() != b->count()) return false;
-  for (auto *x = a->first(), *y = b->first(); x && y; x = a->next(x), y = b->next(y))
-    if (asUtf8Sees(x->key) != asUtf8Sees(y->key) || !sameValue(x->value, y->value)) return false;
+  std::map<std::u16string, const JOM::Value*> written;
+  for (auto* y = b->first(); y; y = b->next(y)) written[asUtf8Sees(y->key)] = y->value;
+  for (auto* x = a->first(); x; x = a->next(x)) {
+    const auto found = written.find(asUtf8Sees(x->key));
+    if (found == written.end() || !sameValue(x->value, found->second)) return false;
+  }
   return true;
 }
 
@@ -67,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   JOM first;
   if (!first.parse(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size))) return 0;
+  if (objectHasKeysUtf8Merges(first.getRoot())) return 0;
   KivWString* written = first.toJSON();
   // An escaped U+0000 puts a 0 unit in a string; 8-bit text ends there.
   if (written->view().find(u'\0') != std::u16string_view::npos) {
