@@ -57,6 +57,31 @@ bool startsWithNoCase(const char* p, const char* word) {
   return true;
 }
 
+// Where the parser's next character starts: a UTF-8 lead byte takes the
+// bytes it announces (0xC2-0xDF two, 0xE0-0xEF three, 0xF0-0xF4 four),
+// whatever they are, a quote or a "<" included; every other byte is one
+// character. A 0 byte is never stepped over (the text ends there).
+const char* parserStep(const char* p) {
+  const auto b = static_cast<unsigned char>(*p);
+  const unsigned n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 1;
+  for (unsigned i = 1; i < n; ++i)
+    if (p[i] == 0) return p + i;
+  return p + n;
+}
+
+// The closing quote of a quoted value read as the parser reads values (p
+// just after the opening quote), or the 0 that ends the text.
+const char* closingQuote(const char* p, char quote) {
+  while (*p && *p != quote) p = parserStep(p);
+  return p;
+}
+
+// The next "<" of text read as the parser reads text; null at the end.
+const char* nextMarkup(const char* p) {
+  while (*p && *p != '<') p = parserStep(p);
+  return *p ? p : nullptr;
+}
+
 // Steps over an "<?xml" declaration as the parser reads it (p just after
 // "<?xml"): only its version, encoding and standalone values are quoted.
 // Null where the parser would stop with an error.
@@ -72,8 +97,8 @@ const char* skipDeclaration(const char* p) {
       if (*p != '=') return nullptr;
       p = skipWhite(p + 1);
       if (*p == '"' || *p == '\'') {
-        const char* close = std::strchr(p + 1, *p);
-        if (!close) return nullptr;
+        const char* close = closingQuote(p + 1, *p);
+        if (!*close) return nullptr;
         p = close + 1;
       } else {
         for (; *p && !isWhite(*p) && *p != '/' && *p != '>'; ++p)
@@ -90,7 +115,8 @@ const char* skipDeclaration(const char* p) {
 
 // Markup is told apart as the parser does: comments, CDATA sections,
 // declarations, other "<!" and "<?" nodes, and quoted attribute values are
-// stepped over.
+// stepped over, and text and quoted values are read by characters as the
+// parser reads them (a lead byte takes what it announces).
 int XmlResource::nestingDepth(const char* p, int limit) { return markupShape(p, limit, INT_MAX, LONG_MAX).deepest; }
 
 XmlResource::MarkupShape XmlResource::markupShape(const char* p, int depthLimit, int attributeLimit,
@@ -102,7 +128,7 @@ XmlResource::MarkupShape XmlResource::markupShape(const char* p, int depthLimit,
     const char* hit = std::strstr(from, end);
     p = hit ? hit + std::strlen(end) : from + std::strlen(from);
   };
-  while ((p = std::strchr(p, '<')) != nullptr) {
+  while ((p = nextMarkup(p)) != nullptr) {
     ++p;
     const auto next = static_cast<unsigned char>(*p);
     if (std::strncmp(p, "!--", 3) == 0) {
@@ -123,15 +149,20 @@ XmlResource::MarkupShape XmlResource::markupShape(const char* p, int depthLimit,
       // Every attribute takes an "=" outside quotes (the count is never
       // below the parser's).
       int attributes = 0;
-      for (; *p && (quote || *p != '>'); ++p) {
+      while (*p && (quote || *p != '>')) {
+        const char* following = p + 1;
         if (quote) {
-          if (*p == quote) quote = 0;
+          if (*p == quote)
+            quote = 0;
+          else
+            following = parserStep(p);
         } else if (*p == '"' || *p == '\'') {
           quote = *p;
         } else if (*p == '=') {
           ++attributes;
         }
         last = *p;
+        p = following;
       }
       if (attributes > shape.mostAttributes) shape.mostAttributes = attributes;
       ++shape.elements;
@@ -221,6 +252,12 @@ void XmlResource::load(void* data, uint32_t size) {
     cipher.decrypt(text, size);
     cipher.wipe();
   }
+  // The document ends at its first 0 byte. The parser steps over a UTF-8
+  // sequence by its lead byte's length, so a lead byte just before a 0 would
+  // take it past the 0 into bytes the guard below never measured (nesting
+  // hidden there would overflow the stack): the 0 and the three bytes after
+  // it, as far as a 4-byte lead just before it reaches, are cleared.
+  if (char* end = static_cast<char*>(std::memchr(text, 0, size))) std::memset(end, 0, kZeroTail);
   DataResource::load(text, size + 1);
 
   const MarkupShape shape = markupShape(text, kMaxNesting, kMaxAttributes, kMaxElements);

@@ -175,6 +175,22 @@ TEST_F(XmlResourceTest, WideElementsAndHugeDocumentsAreLoggedAndNotParsed) {
   }
 }
 
+// The parser steps over a UTF-8 sequence by its lead byte even past a 0
+// byte; the document ends at its first 0 byte, so deep nesting hidden behind
+// one is never parsed (it would overflow the stack, the guard never saw it).
+TEST_F(XmlResourceTest, NothingAfterTheFirstZeroByteIsParsed) {
+  for (const char* lead : {"\xD8", "\xE2", "\xF0", "\xE2\x82"}) {
+    std::string text = std::string("<KIV><Thing id=\"before\"/>ho") + lead + std::string(1, '\0') + ">";
+    for (int i = 0; i < 200000; ++i) text += "<a>";
+    text += "<Thing id=\"after\"/>";
+    XmlResource* r = xml("Ui/zero.xml", text);
+    ASSERT_NE(r, nullptr) << lead;
+    EXPECT_EQ(find(r, "Thing", "before"), "Thing:before") << lead;
+    EXPECT_EQ(find(r, "Thing", "after"), "<none>") << lead;
+    ResourceManager::getInstance()->unloadLevel(0);
+  }
+}
+
 // The guard must never count fewer levels, attributes or elements than the
 // parser builds, whatever the markup around them: random soups of XML
 // fragments.
@@ -182,7 +198,10 @@ TEST(XmlNesting, NeverBelowWhatTheParserBuilds) {
   const std::vector<std::string> pieces = {
       "<a>", "<b x='1'>", "</a>", "</b>", "<a/>", "<!--", "-->", "<![CDATA[", "]]>", "<?xml", "<?XmL ", "<?pi",
       " version=", " encoding=", " standalone=", " other=", "'", "\"", ">", "/>", " ", "\n", "<!", "<!DOCTYPE",
-      "<", "/", "=", "x", "<1", "< a>", "<_u>", "<\xC3\xA9>", "\xEF\xBB\xBF", "<a b=c/>", "<a b=c\">", "?>", "<b x='1' y=\"2\" z=3>"};
+      "<", "/", "=", "x", "<1", "< a>", "<_u>", "<\xC3\xA9>", "\xEF\xBB\xBF", "<a b=c/>", "<a b=c\">", "?>", "<b x='1' y=\"2\" z=3>",
+      // Lead bytes: the parser steps over the bytes they announce, quotes
+      // and brackets included.
+      "\xC3", "\xE2", "\xF0", "\xC3\"", "\xE2<", "<b x=\"\xC3\">"};
   std::mt19937 random(6);
   TiXmlBase::SetCondenseWhiteSpace(false);
   const auto treeShape = [](const TiXmlNode* node) {
@@ -207,8 +226,11 @@ TEST(XmlNesting, NeverBelowWhatTheParserBuilds) {
     std::string text = round % 2 ? "<a>" : "";
     const int n = 1 + static_cast<int>(random() % 40);
     for (int i = 0; i < n; ++i) text += pieces[random() % pieces.size()];
+    // Zeros after the end, as a loaded file has them: the parser steps over
+    // a sequence cut short by the end.
+    const std::string padded = text + std::string(4, '\0');
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
     const XmlResource::MarkupShape parsed = treeShape(&document);
     const XmlResource::MarkupShape guessed = XmlResource::markupShape(text.c_str(), 1 << 30, 1 << 30, 1L << 40);
     ASSERT_GE(XmlResource::nestingDepth(text.c_str(), 1 << 30), parsed.deepest) << text;
