@@ -14,3 +14,8 @@ else()
 endif()
 kiv_layer_headers(kiv_ui ui ${ui_headers})
 target_link_libraries(kiv_ui ${ui_scope} kiv_audio kiv_gfx)
+if(ui_sources)
+  # The UI file loader reads the parsed documents of XML resources.
+  target_link_libraries(kiv_ui PRIVATE PkgConfig::TINYXML)
+  target_compile_definitions(kiv_ui PRIVATE TIXML_USE_STL)
+endif()

@@ -1,19 +1,24 @@
 // The game's root state as far as the engine needs one so far: it is ready at
-// its first poll (so it is never pushed twice) and draws nothing. The game
-// framework's root state, with the settings, the intro and the game manager,
-// takes its place. Main thread only.
+// its first poll (so it is never pushed twice) and shows the sample screen
+// (SampleScreen) from entering to leaving. The game framework's root state,
+// with the settings, the intro and the game manager, takes its place. Main
+// thread only.
 #pragma once
+#include "SampleScreen.h"
 #include "State.h"
 
 class RootState : public State {
  public:
   KIV_CLASS_ID(RootState)
-  void enter() override {}
-  void exit(bool) override {}
+  void enter() override { m_sample.open(); }
+  void exit(bool) override { m_sample.close(); }
   void resume() override {}
-  void update(float) override {}
+  void update(float seconds) override { m_sample.update(seconds); }
   void loadResources() override {}
   bool isLoading() override { return false; }
+
+ private:
+  SampleScreen m_sample;
 };
 
 // A new root state (engine allocator, current heap), or null when it cannot

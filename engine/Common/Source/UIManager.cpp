@@ -89,7 +89,11 @@ void UIManager::loadLayer(UILayerPtr* record) {
   if (record->className.length() > 0) {
     KivObject* made = FactoryManager::getInstance()->create(record->className.hash());
     layer = dynamic_cast<UILayer*>(made);
-    if (made && !layer) delete made;  // a registered class that is no layer
+    if (made && !layer) {
+      KIV_LOG("The class \"%s\" of the UILayer \"%s\" is no UILayer - a plain UILayer is made",
+              KivWStringToChar(record->className).c_str(), KivWStringToChar(record->id).c_str());
+      delete made;
+    }
   }
   if (!layer) layer = new UILayer;
   layer->setUIManager(this);

@@ -11,6 +11,7 @@
 #include "SDLApp.h"
 #include "SDLInputTranslation.h"
 #include "StylusManager.h"
+#include "UIWiring.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void wireLayers() {
   wireData();
   wireAudio();
   wireGraphics();
+  wireUI();
   wireShell();
 }
 

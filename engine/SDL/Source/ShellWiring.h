@@ -6,6 +6,7 @@
 //   audio     wireAudio()    the stop-streams and audio shut-down hooks;
 //   graphics  wireGraphics() the graphics registrations, the frame during a
 //                            load, the kernel's last task, the blue screen;
+//   UI        wireUI()       the UI file loader, the UI class registration;
 //   shell     wireShell()    its presenter, the assertion wait, the input
 //                            managers' shut-down hook, SDL's mouse query;
 //   game      the root-state factory it is given.

@@ -105,7 +105,13 @@ TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm
   EXPECT_TRUE(waitForFileText(m_output, "[WD] Setting current resource level: 0", kStartMs)) << output();
   EXPECT_TRUE(fs::is_regular_file(m_root / "cache" / "TLB" / "Cache" / "imgcache.dev"));
   EXPECT_TRUE(fs::is_directory(m_root / "cache" / "TLB" / "Cache" / "imgcache"));
-  // Frames run and present: the root state draws nothing, so the picture is
+  // The root state shows the sample screen from the "UI" package (its id is
+  // that of the last included element).
+  EXPECT_TRUE(waitForFileText(m_output, "Sample screen: \"UI/Sample.xml\" loaded as \"SampleCommon\" with 2 layers",
+                              kStartMs))
+      << output();
+  EXPECT_TRUE(waitForFileText(m_output, "Sample screen: showing layer \"main\"", kStartMs)) << output();
+  // Frames run and present: the sample screen draws nothing yet, so the picture is
   // the clear colour, opaque black, across the window.
   for (const auto& [x, y] : {std::pair{128 + 512, 128 + 384}, {140, 140}, {128 + 1000, 128 + 750}}) {
     const auto pixel = screenPixel(m_x.display(), x, y);
@@ -114,6 +120,9 @@ TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm
   endWithSigterm();
   EXPECT_EQ(output().find("Game File Corrupted"), std::string::npos) << output();
   EXPECT_EQ(output().find("OpenGL error"), std::string::npos) << output();
+  // The sample file loads without a complaint.
+  for (const char* complaint : {"UI file", "ERROR", "already exists", "is no UI", "No command"})
+    EXPECT_EQ(output().find(complaint), std::string::npos) << complaint << "\n" << output();
 }
 
 TEST_F(ProgramTest, StartedThroughPathItReadsTheWindowModeBesideItsFile) {

@@ -23,6 +23,9 @@
 #include "SDLInputTranslation.h"
 #include "State.h"
 #include "StylusManager.h"
+#include "UIClassRegistration.h"
+#include "UILoader.h"
+#include "UIManager.h"
 
 namespace {
 
@@ -54,6 +57,8 @@ TEST(ShellWiring, NoSingletonInstallsASeamOfItsOwn) {
   EXPECT_EQ(getAssertScreenHooks().waitForQuit, nullptr);
   EXPECT_EQ(setInputManagersShutdownHook(nullptr), nullptr);
   EXPECT_EQ(setPresenter(nullptr), nullptr);
+  EXPECT_EQ(setUIClassRegistration({}).registerClasses, nullptr);
+  EXPECT_NE(UIManager::setLayerLoader(nullptr), &UILoader::loadLayerHook);
   deleteManagers();
 }
 
@@ -72,6 +77,10 @@ TEST(ShellWiring, TheLayersWiringInstallsEverySeam) {
   EXPECT_NE(setInputManagersShutdownHook(nullptr), nullptr);
   EXPECT_EQ(StylusManager::setButtonDownQuery(nullptr), &isSdlMouseButtonDown);
   EXPECT_NE(setPresenter(nullptr), nullptr);
+  const UIClassRegistration ui = setUIClassRegistration({});
+  EXPECT_EQ(ui.registerClasses, &registerUIClasses);
+  EXPECT_EQ(ui.unregisterClasses, &unregisterUIClasses);
+  EXPECT_EQ(UIManager::setLayerLoader(nullptr), &UILoader::loadLayerHook);
   deleteManagers();
 }
 
