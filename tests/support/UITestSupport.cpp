@@ -14,9 +14,17 @@
 #include "UIAttribute.h"
 #include "UICommand.h"
 #include "UILayer.h"
+#include "Serializer.h"
 #include "UINames.h"
 
 std::string narrow(const KivWString& s) { return KivWStringToChar(s).c_str(); }
+
+UIAttribute uiAttribute(const char* name, const char* value) {
+  UIAttribute a;
+  a.setName(KivWString(name));
+  a.setValue(KivWString(value));
+  return a;
+}
 
 void UIRecorder::onUIEvent(KivUIEvent::UIEvent& event) {
   lines.push_back("E:" + narrow(event.event) + ">" + narrow(event.target));
@@ -116,6 +124,48 @@ UIXmlFixture::~UIXmlFixture() {
 
 TiXmlElement* UIXmlFixture::element(const char* type, const char* id) const {
   return m_resource.findElement(KivWString(type), KivWString(id));
+}
+
+namespace {
+
+class TreeSerializer : public Serializer {
+ public:
+  bool isWriting() override { return true; }
+  void bytes(uint32_t*, void*) override {}
+  void u32(uint32_t*) override {}
+  void beginElement(const char* name) override {
+    auto* e = new TiXmlElement(name);
+    if (m_open)
+      m_open->LinkEndChild(e);
+    else
+      m_document.LinkEndChild(e);
+    m_open = e;
+  }
+  void endElement() override {
+    if (!m_open) return;
+    TiXmlNode* parent = m_open->Parent();
+    m_open = parent ? parent->ToElement() : nullptr;
+  }
+  void attribute(const char* name, const char* value) override {
+    if (m_open) m_open->SetAttribute(name, value);
+  }
+  std::string text() {
+    TiXmlPrinter printer;
+    m_document.Accept(&printer);
+    return printer.CStr();
+  }
+
+ private:
+  TiXmlDocument m_document;
+  TiXmlElement* m_open = nullptr;
+};
+
+}  // namespace
+
+std::string writtenXml(UIManager& manager) {
+  TreeSerializer w;
+  manager.serialize(w);
+  return w.text();
 }
 
 void loadTestLayer(UIManager* manager, UILayer* layer, TiXmlElement* element) {

@@ -15,6 +15,7 @@
 #include "KivWString.h"
 #include "State.h"
 #include "UIActor.h"
+#include "UIAttribute.h"
 #include "UIListener.h"
 #include "UIManager.h"
 #include "XmlResource.h"
@@ -34,6 +35,8 @@ class UIRecorder : public UIListener {
 };
 
 std::string narrow(const KivWString& s);
+// An attribute of that name and value, owned by no style.
+UIAttribute uiAttribute(const char* name, const char* value);
 
 // Maps character input (type 3) to "buttonCodePress" with the full code, as
 // the game's manager does; everything else as the engine's.
@@ -80,6 +83,11 @@ class UIXmlFixture {
  private:
   XmlResource m_resource;
 };
+
+// What the manager writes (serialize), built as a TinyXML tree, so that
+// attributes written after child elements still land on their element, and
+// printed with TinyXML's printer.
+std::string writtenXml(UIManager& manager);
 
 // The layer loader of the tests: each "Actor" child of the element becomes
 // a UIActor (a DrawingTestActor with draw="1") with its attributes applied

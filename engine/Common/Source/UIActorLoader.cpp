@@ -42,7 +42,8 @@ void UIActorLoader::load(TiXmlElement* element, UIActor* actor, UIManager* manag
   const char* inherit = element->Attribute("inherit");
   XmlResource* file = manager->getUIFile();
   if (inherit && *inherit && file)
-    if (TiXmlElement* base = file->findElement(KivWString("UIActor"), KivWString(inherit))) load(base, actor, manager);
+    if (TiXmlElement* base = file->findElement(KivWString("UIActor"), KivWString(inherit)))
+      load(base, actor, manager);
   load(element, static_cast<UIObject*>(actor), manager);
   if (element->FirstChildElement("AnimEvent")) parseUIActorAnimEvents(actor, element);
   const KivWString& id = actor->getId();

@@ -24,7 +24,8 @@ bool UIActorTimer::setAttribute(const UIAttribute& attribute) {
     setEnabled(attribute.getValueBool());
     return true;
   }
-  if (!(name == n.border || name == n.position || name == n.translate)) return UIActor::setAttribute(attribute);
+  if (!(name == n.border || name == n.position || name == n.translate))
+    return UIActor::setAttribute(attribute);
   KivArray<float> v;
   attribute.getValueFloatArray(v);
   if (name == n.border) {

@@ -84,7 +84,8 @@ void loadManagerElement(XmlResource* file, TiXmlElement* element, UIManager* man
   if (TiXmlElement* lib = element->FirstChildElement("Anim2DLib")) {
     ResourceManager* resources = ResourceManager::existingInstance();
     const KivWString res = attributeOf(lib, "res");
-    auto* animFile = resources && res.length() ? dynamic_cast<XmlResource*>(resources->getResource(res)) : nullptr;
+    auto* animFile =
+        resources && res.length() ? dynamic_cast<XmlResource*>(resources->getResource(res)) : nullptr;
     if (animFile)
       if (TiXmlElement* anims = animFile->findElement(KivWString("GxAnim2DAttribute"), KivWString("")))
         manager->getAnimationLibrary().load(anims);
@@ -136,7 +137,8 @@ void reloadLayerTexts(TiXmlElement* element, UILayer* layer, UIManager* manager)
 
 void reloadManagerElement(XmlResource* file, TiXmlElement* element, UIManager* manager) {
   applyLoadAll(element, manager);
-  forEachInclude(file, element, [&](TiXmlElement* included) { reloadManagerElement(file, included, manager); });
+  forEachInclude(file, element,
+                 [&](TiXmlElement* included) { reloadManagerElement(file, included, manager); });
   for (TiXmlElement* e = element->FirstChildElement("UILayer"); e; e = e->NextSiblingElement("UILayer")) {
     UILayerPtr* record = manager->findLayerPtr(attributeOf(e, "id"));
     if (!record || !record->layer || !record->element) continue;
@@ -179,8 +181,8 @@ void attachToParent(const TiXmlElement* element, UILayer* layer, UIActor* actor)
   UIActor* parent = layer->getActor(parentId);
   if (!parent) return;
   if (isSelfOrDescendant(parent, actor)) {
-    KIV_LOG("The UIActor \"%s\" cannot have \"%s\" as its parent - it stays top-level", uiAttributeText(element, "id"),
-            uiAttributeText(element, "parent"));
+    KIV_LOG("The UIActor \"%s\" cannot have \"%s\" as its parent - it stays top-level",
+            uiAttributeText(element, "id"), uiAttributeText(element, "parent"));
     return;
   }
   actor->setParent(parent);
@@ -246,7 +248,8 @@ UIStyle* UILoader::loadUIStyle(TiXmlElement* element, UIStyle* style, UIManager*
   if (TiXmlElement* base = findInUIFile(manager, "UIStyle", attributeOf(element, "inherit")))
     loadUIStyle(base, style, manager);
   style->setId(attributeOf(element, "id"));
-  for (TiXmlElement* e = element->FirstChildElement("UIAttribute"); e; e = e->NextSiblingElement("UIAttribute")) {
+  for (TiXmlElement* e = element->FirstChildElement("UIAttribute"); e;
+       e = e->NextSiblingElement("UIAttribute")) {
     auto* attribute = new UIAttribute(style);
     attribute->setName(attributeOf(e, "name"));
     attribute->setValue(attributeOf(e, "value"));
@@ -255,7 +258,8 @@ UIStyle* UILoader::loadUIStyle(TiXmlElement* element, UIStyle* style, UIManager*
   return style;
 }
 
-UIEventHandlers* UILoader::loadUIEventHandlers(TiXmlElement* element, UIEventHandlers* set, UIManager* manager) {
+UIEventHandlers* UILoader::loadUIEventHandlers(TiXmlElement* element, UIEventHandlers* set,
+                                               UIManager* manager) {
   if (!element || !set) return set;
   UILoadGuard::Entry entry(UILoadGuard::kHandlers, element);
   if (!entry.admitted()) return set;

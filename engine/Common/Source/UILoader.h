@@ -42,7 +42,8 @@ class UILoader {
   static UIStyle* loadUIStyle(TiXmlElement* element, UIStyle* style, UIManager* manager);
   // Reads a handler set ("inherit" first, "id", the "UIEventHandler"
   // children, owned by the set); returns it.
-  static UIEventHandlers* loadUIEventHandlers(TiXmlElement* element, UIEventHandlers* set, UIManager* manager);
+  static UIEventHandlers* loadUIEventHandlers(TiXmlElement* element, UIEventHandlers* set,
+                                              UIManager* manager);
   // "event", "param" and the "UICommand" children; returns the handler.
   static UIEventHandler* loadUIEventHandler(TiXmlElement* element, UIEventHandler* handler);
   // "command", "target", "param"; the command, or null (logged) when the
