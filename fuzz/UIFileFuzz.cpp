@@ -1,0 +1,92 @@
+// UI files from outside bytes: the input is loaded as the XML resource
+// "UI/fuzz.xml" (so its includes, inherits and "Anim2DLib" resolve to
+// itself), its first "UIManager" element becomes a UI manager through the
+// UI file loader, every layer is loaded, the texts are re-applied, the
+// manager is written out and destroyed. Loops and deep chains show as hangs
+// or stack overflows; every allocation made for the input is gone again
+// afterwards.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "EventManager.h"
+#include "Memory.h"
+#include "ResourceManager.h"
+#include "Serializer.h"
+#include "UIClassRegistration.h"
+#include "UILoader.h"
+#include "UIManager.h"
+#include "UINames.h"
+#include "UIWiring.h"
+#include "XmlResource.h"
+#include "support/XmlFuzzSetup.h"
+
+namespace {
+
+// Looks at every byte written and keeps nothing.
+class NullWriter : public Serializer {
+ public:
+  bool isWriting() override { return true; }
+  void bytes(uint32_t*, void*) override {}
+  void u32(uint32_t*) override {}
+  void beginElement(const char* name) override { m_total += std::strlen(name); }
+  void endElement() override { ++m_total; }
+  void attribute(const char* name, const char* value) override { m_total += std::strlen(name) + std::strlen(value); }
+
+ private:
+  size_t m_total = 0;
+};
+
+uint32_t liveAllocations() {
+  uint32_t n = 0;
+  for (int h = 0; h < Memory::HEAP_COUNT; ++h) n += Memory::heapStats(h).liveAllocations;
+  return n;
+}
+
+void run(const uint8_t* data, size_t size) {
+  void* bytes = Memory::allocate(size + 1, Memory::HEAP_CURRENT, 4);
+  if (size) std::memcpy(bytes, data, size);
+  ResourceManager* resources = ResourceManager::getInstance();
+  auto* file = dynamic_cast<XmlResource*>(
+      resources->assignData(KivWString("UI/fuzz.xml"), bytes, static_cast<uint32_t>(size)));
+  if (TiXmlElement* element = file ? file->findElement(KivWString("UIManager"), KivWString("")) : nullptr) {
+    UIManager manager;
+    UILoader::loadUIManager(file, element, &manager);
+    manager.setLoadAll(true);
+    UILoader::reloadUIManager(file, element, &manager);
+    manager.setActiveLayer(manager.getInitLayerId());
+    manager.update(16);
+    NullWriter w;
+    manager.serialize(w);
+  }
+  resources->unloadLevel(0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = [] {
+    setUpXmlResourcesOnce();
+    wireUI();
+    registerUIClasses();
+    UINames::get();
+    { UIManager warmUp; }
+    EventManager::getInstance()->update(0);
+    ResourceManager::getInstance();
+    return true;
+  }();
+  (void)ready;
+  if (size > (1u << 20)) return 0;
+  const uint32_t before = liveAllocations();
+  run(data, size);
+  // The input managers forget the manager's listener parts here.
+  EventManager::getInstance()->update(0);
+  const uint32_t after = liveAllocations();
+  if (after != before) {
+    std::fprintf(stderr, "UI file: %d allocations left behind\n", static_cast<int>(after - before));
+    std::abort();
+  }
+  return 0;
+}
