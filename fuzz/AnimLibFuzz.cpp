@@ -14,26 +14,10 @@
 #include "ResourceManager.h"
 #include "Serializer.h"
 #include "XmlResource.h"
+#include "support/FuzzWriters.h"
 #include "support/XmlFuzzSetup.h"
 
 namespace {
-
-// Takes what serialize writes and looks at every byte of it.
-class CountingWriter : public Serializer {
- public:
-  bool isWriting() override { return true; }
-  void bytes(uint32_t*, void*) override {}
-  void u32(uint32_t*) override {}
-  void beginElement(const char* name) override { m_total += std::strlen(name); }
-  void endElement() override { ++m_total; }
-  void attribute(const char* name, const char* value) override {
-    m_total += std::strlen(name) + std::strlen(value);
-  }
-  size_t total() const { return m_total; }
-
- private:
-  size_t m_total = 0;
-};
 
 void play(GxAnim2DAttribute& anim) {
   static const float kSteps[] = {0.0f, 1.0f / 60.0f, 0.1f, 0.5f, 1.0f, 1000.0f, 1e9f, 1e30f, 1.0f / 30.0f};

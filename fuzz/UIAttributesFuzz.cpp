@@ -22,23 +22,10 @@
 #include "UIManager.h"
 #include "UINames.h"
 #include "UIStyle.h"
+#include "support/FuzzWriters.h"
 #include "support/XmlFuzzSetup.h"
 
 namespace {
-
-// Takes the written XML and keeps nothing.
-class NullWriter : public Serializer {
- public:
-  bool isWriting() override { return true; }
-  void bytes(uint32_t*, void*) override {}
-  void u32(uint32_t*) override {}
-  void beginElement(const char* name) override { m_sum += name[0]; }
-  void endElement() override {}
-  void attribute(const char* name, const char* value) override { m_sum += name[0] + (value[0] ? value[1] : 0); }
-
- private:
-  unsigned m_sum = 0;
-};
 
 // "pulse" (frames 0 to 4) fires "blink" at frame 1; the actor's own events
 // fire while "pulse" plays. "initAnim=pulse" in the input starts it.
@@ -63,11 +50,6 @@ XmlResource& file() {
   return *resource;
 }
 
-uint32_t liveAllocations() {
-  uint32_t n = 0;
-  for (int h = 0; h < Memory::HEAP_COUNT; ++h) n += Memory::heapStats(h).liveAllocations;
-  return n;
-}
 
 void run(const std::string& text) {
   UIManager manager;
@@ -107,7 +89,7 @@ void run(const std::string& text) {
     record.layer->update(0.05f);
     manager.update(50);
   }
-  NullWriter w;
+  CountingWriter w;
   manager.serialize(w);
 }
 

@@ -21,29 +21,10 @@
 #include "UINames.h"
 #include "UIWiring.h"
 #include "XmlResource.h"
+#include "support/FuzzWriters.h"
 #include "support/XmlFuzzSetup.h"
 
 namespace {
-
-// Looks at every byte written and keeps nothing.
-class NullWriter : public Serializer {
- public:
-  bool isWriting() override { return true; }
-  void bytes(uint32_t*, void*) override {}
-  void u32(uint32_t*) override {}
-  void beginElement(const char* name) override { m_total += std::strlen(name); }
-  void endElement() override { ++m_total; }
-  void attribute(const char* name, const char* value) override { m_total += std::strlen(name) + std::strlen(value); }
-
- private:
-  size_t m_total = 0;
-};
-
-uint32_t liveAllocations() {
-  uint32_t n = 0;
-  for (int h = 0; h < Memory::HEAP_COUNT; ++h) n += Memory::heapStats(h).liveAllocations;
-  return n;
-}
 
 void run(const uint8_t* data, size_t size) {
   void* bytes = Memory::allocate(size + 1, Memory::HEAP_CURRENT, 4);
@@ -58,7 +39,7 @@ void run(const uint8_t* data, size_t size) {
     UILoader::reloadUIManager(file, element, &manager);
     manager.setActiveLayer(manager.getInitLayerId());
     manager.update(16);
-    NullWriter w;
+    CountingWriter w;
     manager.serialize(w);
   }
   resources->unloadLevel(0);
