@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "DataWiring.h"
 #include "FactoryManager.h"
 #include "GxAnim2DAttributeLib.h"
@@ -57,9 +58,12 @@ class UILoaderTest : public ::testing::Test {
   // Parses text (root "KIV" added around it) and loads its "UIManager" of
   // that id into a new manager.
   UIManager* load(const std::string& text, const char* id = "m") {
+    return loadDocument("<KIV>" + text + "</KIV>", id);
+  }
+  UIManager* loadDocument(const std::string& document, const char* id = "m") {
     delete manager;
     delete file;
-    file = new UIXmlFixture("<KIV>" + text + "</KIV>");
+    file = new UIXmlFixture(document);
     manager = new TestUIManager;
     recorder.addToUIManager(manager);
     UILoader::loadUIManager(&file->resource(), file->element("UIManager", id), manager);
@@ -309,98 +313,57 @@ TEST_F(UILoaderTest, NullArgumentsAreAssertions) {
             "null pointer passed to UIActorLoader::load");
 }
 
-// Each damaged file ends, logs its line (none where noted), still loads the
-// layer "rest" with its actor "ok", and gives back all it took once the
-// manager is gone.
+// Each damaged file (tests/fixtures/ui/damage) ends, logs its line (none
+// where noted), still loads the layer "rest" with its actor "ok", and gives
+// back all it took once the manager is gone.
 struct DamageCase {
-  const char* what;
-  const char* xml;
+  const char* file;
   const char* line;  // a fragment of the expected log line; "" for none
 };
 
-#define REST R"(<UILayer id="rest"><UIActor id="ok"/></UILayer>)"
 const DamageCase kDamage[] = {
-    {"self-include", R"(<UIManager id="m"><UIInclude id="m"/>)" REST "</UIManager>",
-     R"(UI file: UIManager "m" is already being loaded - skipped)"},
-    {"include cycle", R"(<UIManager id="m"><UIInclude id="n"/>)" REST R"(</UIManager>
-       <UIManager id="n"><UIInclude id="m"/></UIManager>)",
-     R"(UI file: UIManager "m" is already being loaded - skipped)"},
-    {"diamond", R"(<UIManager id="m"><UIInclude id="a"/><UIInclude id="b"/>)" REST R"(</UIManager>
-       <UIManager id="a"><UIInclude id="d"/></UIManager><UIManager id="b"><UIInclude id="d"/></UIManager>
-       <UIManager id="d"><UILayer id="shared"/></UIManager>)",
-     ""},
-    {"self-inherit style", R"(<UIManager id="m"><UIStyle id="s" inherit="s"/>)" REST "</UIManager>",
-     R"(UI file: UIStyle "s" is already being loaded - skipped)"},
-    {"style cycle",
-     R"(<UIManager id="m"><UIStyle id="s" inherit="t"/><UIStyle id="t" inherit="s"/>)" REST "</UIManager>",
-     R"(UI file: UIStyle "s" is already being loaded - skipped)"},
-    {"self-inherit handlers",
-     R"(<UIManager id="m"><UIEventHandlers id="h" inherit="h"/>)" REST "</UIManager>",
-     R"(UI file: UIEventHandlers "h" is already being loaded - skipped)"},
-    {"handlers cycle",
-     R"(<UIManager id="m"><UIEventHandlers id="h" inherit="k"/><UIEventHandlers id="k" inherit="h"/>)" REST
-     "</UIManager>",
-     R"(UI file: UIEventHandlers "h" is already being loaded - skipped)"},
-    {"self-inherit layer",
-     R"(<UIManager id="m"><UILayer id="l" inherit="l"><UIActor id="x"/></UILayer>)" REST "</UIManager>",
-     R"(UI file: UILayer "l" is already being loaded - skipped)"},
-    {"layer cycle",
-     R"(<UIManager id="m"><UILayer id="l" inherit="k"/><UILayer id="k" inherit="l"/>)" REST "</UIManager>",
-     R"(UI file: UILayer "l" is already being loaded - skipped)"},
-    {"self-inherit actor",
-     R"(<UIManager id="m"><UILayer id="l"><UIActor id="a" inherit="a"/></UILayer>)" REST "</UIManager>",
-     R"(UI file: UIActor "a" is already being loaded - skipped)"},
-    {"actor cycle",
-     R"(<UIManager id="m"><UILayer id="l"><UIActor id="a" inherit="b"/><UIActor id="b" inherit="a"/></UILayer>)" REST
-     "</UIManager>",
-     R"(UI file: UIActor "a" is already being loaded - skipped)"},
-    {"self-parent",
-     R"(<UIManager id="m"><UILayer id="l"><UIActor id="a" parent="a"/></UILayer>)" REST "</UIManager>",
-     R"(The UIActor "a" cannot have "a" as its parent - it stays top-level)"},
+    {"self-include", R"(UI file: UIManager "m" is already being loaded - skipped)"},
+    {"include-cycle", R"(UI file: UIManager "m" is already being loaded - skipped)"},
+    {"diamond", ""},
+    {"self-inherit-style", R"(UI file: UIStyle "s" is already being loaded - skipped)"},
+    {"style-cycle", R"(UI file: UIStyle "s" is already being loaded - skipped)"},
+    {"self-inherit-handlers", R"(UI file: UIEventHandlers "h" is already being loaded - skipped)"},
+    {"handlers-cycle", R"(UI file: UIEventHandlers "h" is already being loaded - skipped)"},
+    {"self-inherit-layer", R"(UI file: UILayer "l" is already being loaded - skipped)"},
+    {"layer-cycle", R"(UI file: UILayer "l" is already being loaded - skipped)"},
+    {"self-inherit-actor", R"(UI file: UIActor "a" is already being loaded - skipped)"},
+    {"actor-cycle", R"(UI file: UIActor "a" is already being loaded - skipped)"},
+    {"self-parent", R"(The UIActor "a" cannot have "a" as its parent - it stays top-level)"},
     // The second names the first, which named one not yet there: no loop.
-    {"parent cycle",
-     R"(<UIManager id="m"><UILayer id="l"><UIActor id="a" parent="b"/><UIActor id="b" parent="a"/></UILayer>)" REST
-     "</UIManager>",
-     ""},
-    {"timer class on a layer",
-     R"(<UIManager id="m"><UILayer id="l" class="UIActorTimer"/>)" REST "</UIManager>",
+    {"parent-cycle", ""},
+    {"timer-class-on-layer",
      R"(The class "UIActorTimer" of the UILayer "l" is no UILayer - a plain UILayer is made)"},
-    {"layer class on an actor",
-     R"(<UIManager id="m"><UILayer id="l"><UIActor id="a" class="UILayer"/></UILayer>)" REST "</UIManager>",
+    {"layer-class-on-actor",
      R"(The class "UILayer" of the UIActor "a" is no UIActor - a plain UIActor is made)"},
-    {"non-UI class on an actor",
-     R"(<UIManager id="m"><UILayer id="l"><UIActor id="a" class="GxAnim2DAttributeLib"/></UILayer>)" REST
-     "</UIManager>",
+    {"non-ui-class-on-actor",
      R"(The class "GxAnim2DAttributeLib" of the UIActor "a" is no UIActor - a plain UIActor is made)"},
-    {"missing command",
-     R"(<UIManager id="m"><UIEventHandlers id="h"><UIEventHandler event="e">
-       <UICommand param="p"/><UICommand command="kept"/></UIEventHandler></UIEventHandlers>)" REST
-     "</UIManager>",
-     "No command specified for the UICommand"},
-    {"duplicate layer",
-     R"(<UIManager id="m"><UILayer id="rest"><UIActor id="ok"/></UILayer>)" REST "</UIManager>",
-     R"(A Layer with id ="rest" already exists)"},
-    {"duplicate actor",
-     R"(<UIManager id="m"><UILayer id="l"><UIActor id="a"/><UIActor id="a"/></UILayer>)" REST "</UIManager>",
-     R"(An actor with id ="a" already exists)"},
-    {"unknown references", R"(<UIManager id="m"><UIInclude id="none"/><Anim2DLib res="UI/none.xml"/>
-       <UIStyle id="s" inherit="none"/><UILayer id="l" class="NoSuchClass" inherit="none">
-       <UIActor id="a" class="NoSuchClass" inherit="none" parent="none"/></UILayer>)" REST "</UIManager>",
-     ""},
-    {"truncated", R"(<UIManager id="m">)" REST R"(<UILayer id="cut"><UIActor id="x" position="1,)",
-     "is damaged ("},
+    {"missing-command", "No command specified for the UICommand"},
+    {"duplicate-layer", R"(A Layer with id ="rest" already exists)"},
+    {"duplicate-actor", R"(An actor with id ="a" already exists)"},
+    {"unknown-references", ""},
+    {"truncated", "is damaged ("},
 };
-#undef REST
+
+std::string damaged(const char* name) {
+  return readWholeFile(std::string(KIV_TEST_FIXTURES) + "/ui/damage/" + name + ".xml");
+}
 
 TEST_F(UILoaderTest, DamagedFilesEndLogTheirLineLoadTheRestAndGiveTheirMemoryBack) {
   FactoryManager::getInstance()->insertClassFactory(
       classNameHash("GxAnim2DAttributeLib"),
       new ClassFactoryInstance<GxAnim2DAttributeLib>(classNameHash("GxAnim2DAttributeLib")));
   for (const DamageCase& c : kDamage) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.file);
+    const std::string text = damaged(c.file);
+    ASSERT_FALSE(text.empty());
     {
       LogCapture log;
-      load(c.xml);
+      loadDocument(text);
       ASSERT_NE(actor("rest", "ok"), nullptr);
       bool complained = false;
       for (const std::string& m : log.messages())
@@ -413,7 +376,7 @@ TEST_F(UILoaderTest, DamagedFilesEndLogTheirLineLoadTheRestAndGiveTheirMemoryBac
     }
     // Once more without the capture (its lines stay alive): what the load
     // took comes back with the manager.
-    UIXmlFixture again(std::string("<KIV>") + c.xml + "</KIV>");
+    UIXmlFixture again(text);
     const HeapBaseline base;
     {
       TestUIManager m;
@@ -425,7 +388,7 @@ TEST_F(UILoaderTest, DamagedFilesEndLogTheirLineLoadTheRestAndGiveTheirMemoryBac
     EXPECT_EQ(base.difference(), "");
   }
   // The two-element parent loop is no loop: the first stays top-level.
-  load(kDamage[12].xml);
+  loadDocument(damaged("parent-cycle"));
   EXPECT_EQ(actor("l", "a")->getParent(), nullptr);
   EXPECT_EQ(actor("l", "b")->getParent(), actor("l", "a"));
 }
