@@ -175,6 +175,7 @@ TEST_F(UILoaderTest, IdPrefixesSetTheInputModeAndStaticActorsSwallowPresses) {
 }
 
 TEST_F(UILoaderTest, IncludesComeFirstAndTheIncludingElementHasTheLastWord) {
+  LogCapture log;
   load(R"(<UIManager id="first" initLayer="fromFirst">
         <UIStyle id="shared"><UIAttribute name="tone" value="included"/></UIStyle>
         <UIEventHandlers id="keys"><UIEventHandler event="included"/></UIEventHandlers>
@@ -192,6 +193,8 @@ TEST_F(UILoaderTest, IncludesComeFirstAndTheIncludingElementHasTheLastWord) {
   // The id of the last element included, as specified.
   EXPECT_EQ(narrow(manager->getId()), "second");
   EXPECT_EQ(manager->getUIFile(), &file->resource());
+  // The later definitions are skipped without a word.
+  EXPECT_EQ(log.messages(), Lines{});
 }
 
 TEST_F(UILoaderTest, UnderLoadAllAnIncludedLayerLoadsBeforeTheIncludingStylesExist) {
