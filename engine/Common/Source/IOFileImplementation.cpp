@@ -18,3 +18,11 @@ bool IOFileImplementation::seekAbsolute(uint64_t position) {
   if (position > 0x7FFFFFFFu) return false;
   return seek(0, int32_t(position));
 }
+
+bool IOFileImplementation::existsNative(const KivWString& path) {
+  IOFileImplementation* file = openNative(path, 0);
+  if (!file) return false;
+  file->close();
+  delete file;
+  return true;
+}

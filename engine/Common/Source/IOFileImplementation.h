@@ -38,6 +38,8 @@ class IOFileImplementation {
   // whose "\" are turned into "/".
   static IOFileImplementation* openNative(const std::string& path, uint8_t mode);
   static IOFileImplementation* openNative(const KivWString& path, uint8_t mode);
+  // True when a native file opens for reading at path.
+  static bool existsNative(const KivWString& path);
   // Whole native file into a buffer of the engine allocator (alignment 16,
   // current heap; one extra 0 byte after shader sources), released with
   // Memory::free. Null and a log line when it cannot be found or read; an

@@ -12,6 +12,7 @@
 #include "KivAssert.h"
 #include "KivLog.h"
 #include "Memory.h"
+#include "TextureCacheFile.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ SingletonSlot<ResourceManager> s_slot;
 ResourceManager::GraphicsHooks s_graphicsHooks;
 
 constexpr uint32_t kImageClass = classNameHash("GxImageResource");
+// The largest side a cache file may claim (the textures' own limit).
+constexpr uint32_t kMaxCachedSide = 8192;
 
 // UTF-8 text of a string for log lines and native calls.
 struct U8 {
@@ -29,29 +32,13 @@ struct U8 {
 
 bool beginsWith(const KivWString& s, const KivWString& prefix) { return s.matchesAt(prefix, 0); }
 
-uint32_t nextPowerOfTwo(uint32_t v) {
-  uint32_t p = 1;
-  while (p < v) p <<= 1;
-  return p;
-}
-
-int16_t readI16(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
-
 }  // namespace
 
 // A cache file is trusted only when its header is consistent and its pixels
 // are all there; a damaged one would otherwise be copied into a texture.
 bool ResourceManager::isValidTextureCache(const uint8_t* data, uint32_t size) {
-  if (size < 12 || data[0] != 'C' || data[1] != 'H' || data[2] != '3' || data[3] != '2') return false;
-  const int w = readI16(data + 4);
-  const int h = readI16(data + 6);
-  const int tw = readI16(data + 8);
-  const int th = readI16(data + 10);
-  if (w <= 0 || h <= 0) return false;
-  if (static_cast<uint32_t>(tw) != nextPowerOfTwo(static_cast<uint32_t>(w)) ||
-      static_cast<uint32_t>(th) != nextPowerOfTwo(static_cast<uint32_t>(h)))
-    return false;
-  return static_cast<uint64_t>(size) >= 12 + 4ull * static_cast<uint64_t>(tw) * static_cast<uint64_t>(th);
+  TextureCacheHeader header;
+  return header.read(data, size, kMaxCachedSide) && size >= TextureCacheHeader::kSize + header.pixelBytes();
 }
 
 namespace {
@@ -75,14 +62,6 @@ class LevelForwarder final : public ResourceLevelSink {
   }
 };
 LevelForwarder s_levelForwarder;
-
-bool nativeFileExists(const KivWString& path) {
-  IOFileImplementation* file = IOFileImplementation::openNative(path, 0);
-  if (!file) return false;
-  file->close();
-  delete file;
-  return true;
-}
 
 }  // namespace
 
@@ -130,8 +109,12 @@ void ResourceManager::addResourceType(uint32_t classId, const KivWString& extens
 }
 
 uint32_t ResourceManager::getResourceType(const KivWString& extension) const {
-  auto* node = m_types.find(extension);
-  return node ? node->value : 0;
+  if (auto* node = m_types.find(extension)) return node->value;
+  // Pictures keep whatever letter case their file names were given.
+  const KivWString lowered = extension.toLower();
+  if (lowered == extension) return 0;
+  auto* node = m_types.find(lowered);
+  return node && node->value == kImageClass ? node->value : 0;
 }
 
 KivWString ResourceManager::normalisedId(const KivWString& id) const {
@@ -242,7 +225,7 @@ void* ResourceManager::readTextureCache(const KivWString& source, uint32_t& size
   size = 0;
   if (m_cachePath.path().length() == 0) return nullptr;
   const KivWString path = getTextureCachePath(source);
-  if (!nativeFileExists(path)) return nullptr;
+  if (!IOFileImplementation::existsNative(path)) return nullptr;
   uint32_t n = 0;
   void* data = IOFileImplementation::loadNative(path, n);
   if (!data) return nullptr;

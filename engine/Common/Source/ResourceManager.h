@@ -85,7 +85,9 @@ class ResourceManager : public Manager, public ResourceLevelSink {
   // Logs "Adding resource type %s"; an extension already registered asserts
   // "Extension has been added already" and keeps its first class.
   void addResourceType(uint32_t classId, const KivWString& extension, uint32_t ignored = 0);
-  // The class registered for an extension, 0 when none.
+  // The class registered for an extension, 0 when none. An extension with
+  // capitals that is not registered as written answers for its lower-case
+  // form when that is an image extension ("PNG" finds the "png" images).
   uint32_t getResourceType(const KivWString& extension) const;
 
   // Loads every file below data root + override + name, first with the locale
@@ -160,7 +162,8 @@ class ResourceManager : public Manager, public ResourceLevelSink {
   unsigned getResourceCount() const { return m_resources.count(); }
   // The texture cache's name for an image: cache root + its source name.
   KivWString getTextureCachePath(const KivWString& sourceName) const;
-  // Whether bytes are a whole CH32 cache file: the tag, positive sizes whose
+  // Whether bytes are a whole CH32 cache file: the tag, image sizes from 1 to
+  // 8192 whose
   // texture sizes are their next powers of two, and every pixel present.
   static bool isValidTextureCache(const uint8_t* data, uint32_t size);
   // The cache file of an image's source (engine allocator, released with

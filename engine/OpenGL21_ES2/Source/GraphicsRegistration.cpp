@@ -2,6 +2,8 @@
 
 #include "FactoryManager.h"
 #include "GraphicsManager.h"
+#include "GxAtlasResource.h"
+#include "GxImageResource.h"
 #include "ShaderResource.h"
 
 namespace {
@@ -17,6 +19,10 @@ UIClassRegistration setUIClassRegistration(const UIClassRegistration& registrati
 }
 
 void registerGraphicsClasses() {
+  registerClassFactory<GxImageResource>("GxImageResource");
+  GxImageResource::registerExtensions();
+  registerClassFactory<GxAtlasResource>("GxAtlasResource");
+  GxAtlasResource::registerExtensions();
   registerClassFactory<ShaderResource>("ShaderResource");
   ShaderResource::registerExtensions();
   ShaderResource::createShaderMap();
@@ -28,5 +34,7 @@ void registerGraphicsClasses() {
 void unregisterGraphicsClasses() {
   ShaderResource::destroyShaderMap();
   if (s_ui.unregisterClasses) s_ui.unregisterClasses();
+  unregisterClassFactory("GxAtlasResource");
+  unregisterClassFactory("GxImageResource");
   unregisterClassFactory("ShaderResource");
 }

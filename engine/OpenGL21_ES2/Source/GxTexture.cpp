@@ -6,6 +6,7 @@
 
 #include "GLCheck.h"
 #include "KivLog.h"
+#include "KivtFile.h"
 #include "ResourceManager.h"
 #include "StringUtils.h"
 
@@ -58,6 +59,58 @@ void GxTexture::recreate() {
   allocPixels();
   ResourceManager::getInstance()->loadImageFile(m_pOwner, m_resourceName);
   if (pixelsDropped) buildHitMask(hadMask, kind == 1, 25);
+}
+
+bool GxTexture::loadImageData(const uint8_t* file, uint32_t size) {
+  KivtHeader header;
+  if (!header.read(file, size)) {
+    KIV_LOG("ERROR: KIVT texture refused: %u bytes are no KIVT header", size);
+    return false;
+  }
+  if (header.width != m_width || header.height != m_height || !header.width || !header.height) {
+    KIV_LOG("ERROR: KIVT texture refused: %u x %u pixels do not fit a %u x %u texture", header.width,
+            header.height, m_width, m_height);
+    return false;
+  }
+  auto* pvr = dynamic_cast<GxTexturePVR*>(this);
+  auto* etc = dynamic_cast<GxTextureETC1*>(this);
+  const uint64_t alphaSide = etc && etc->getFormat() == GxTextureETC1::kWithAlpha ? etc->getAlphaSide() : 0;
+  const uint64_t rows = uint64_t(header.rowLength) * header.height;
+  uint64_t needed = 0;
+  if (pvr)
+    needed = pvr->getDataSize();
+  else if (etc)
+    needed = alphaSide * alphaSide + etc->getDataSize();
+  else if (header.rowLength < header.width) {
+    KIV_LOG("ERROR: KIVT texture refused: row length %u is below the width %u", header.rowLength, header.width);
+    return false;
+  } else
+    needed = header.code == KivtHeader::kPalettised ? 1024 + rows : rows * 4;
+  KivtBody body;
+  if (!body.open(file, size, header, needed)) return false;
+  const uint8_t* bytes = body.bytes();
+  if (pvr || etc) {
+    if (!m_pixels) allocPixels();
+    if (alphaSide && m_hitMask) std::memcpy(m_hitMask, bytes, size_t(alphaSide * alphaSide));
+    if (m_pixels) std::memcpy(m_pixels, bytes + alphaSide * alphaSide, needed - alphaSide * alphaSide);
+  } else {
+    if (!m_pixels) allocPixels();
+    if (!m_pixels) return false;
+    const uint8_t* palette = bytes;
+    const uint8_t* indices = bytes + 1024;
+    for (uint32_t y = 0; y < header.height; ++y) {
+      uint8_t* out = m_pixels + size_t(y) * m_texWidth * 4;
+      if (header.code == KivtHeader::kPalettised) {
+        const uint8_t* row = indices + size_t(y) * header.rowLength;
+        for (uint32_t x = 0; x < header.width; ++x) std::memcpy(out + x * 4, palette + row[x] * 4, 4);
+      } else {
+        std::memcpy(out, bytes + size_t(y) * header.rowLength * 4, size_t(header.width) * 4);
+      }
+    }
+  }
+  setImageOffset(header.offsetX, header.offsetY);
+  setImageSize(header.imageWidth, header.imageHeight);
+  return true;
 }
 
 // PVRTC ------------------------------------------------------------------
@@ -124,7 +177,7 @@ void GxTextureETC1::allocPixels() {
     const uint32_t side = getAlphaSide();
     allocateBytes(m_hitMask, m_hitMaskBytes, uint64_t(side) * side);
     m_hitMaskKind = 0;
-    if (!m_alphaName) m_alphaName.create();
+    if (!m_alphaName || m_alphaName.isStale()) m_alphaName.create();
   }
 }
 

@@ -19,6 +19,15 @@ class GxTexture : public GxColourBuffer {
   virtual uint32_t getImageWidth() const { return m_imageWidth; }
   virtual uint32_t getImageHeight() const { return m_imageHeight; }
 
+  // Fills a texture made for a KIVT file of size bytes (see KivtFile.h) from
+  // its body: the compressed data (the alpha plane first for ETC1 code 51),
+  // or the first height rows of width pixels (palette applied for code 24)
+  // into the padded buffer; then the image offset and size take the header's
+  // values. False, with one log line and the pixels left as they were, when
+  // the header does not fit this texture, a side is 0, the row length is
+  // below the width, or the body is shorter than the format needs.
+  bool loadImageData(const uint8_t* file, uint32_t size);
+
   // After a lost GL context: drops pixels and mask, reads the picture again
   // through ResourceManager::loadImageFile(owner, name) (which fills the
   // pixels, creates the GL texture and uploads it) and rebuilds the mask when
