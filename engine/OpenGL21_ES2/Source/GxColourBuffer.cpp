@@ -55,14 +55,17 @@ void GxColourBuffer::fill(const uint8_t rgba[4]) {
   for (uint64_t i = 0; i < count; ++i) std::memcpy(m_pixels + i * 4, rgba, 4);
 }
 
-bool GxColourBuffer::allocateBytes(uint8_t*& slot, uint32_t& sizeSlot, uint64_t size) {
+bool GxColourBuffer::allocateBytes(uint8_t*& slot, uint32_t& sizeSlot, uint64_t size, const uint8_t* from,
+                                   uint64_t fromBytes) {
   if (slot) Memory::free(slot);
   slot = nullptr;
   sizeSlot = 0;
   if (size == 0 || size > 0xFFFFFFFFu) return false;
   slot = static_cast<uint8_t*>(Memory::allocate(size_t(size), Memory::HEAP_CURRENT, 4));
   if (!slot) return false;
-  std::memset(slot, 0, size_t(size));
+  const uint64_t copied = from ? (fromBytes < size ? fromBytes : size) : 0;
+  if (copied) std::memcpy(slot, from, size_t(copied));
+  std::memset(slot + copied, 0, size_t(size - copied));
   sizeSlot = uint32_t(size);
   return true;
 }

@@ -59,9 +59,11 @@ class GxColourBuffer : public KivObject {
   bool hasPixelCopy() const { return m_pixels != nullptr; }
 
  protected:
-  // Replaces the pixel copy with size zeroed bytes; false (and no copy) when
-  // the allocation fails.
-  bool allocateBytes(uint8_t*& slot, uint32_t& sizeSlot, uint64_t size);
+  // Replaces the buffer in slot with size bytes: the first fromBytes copied
+  // from `from` (when given), the rest zeroed; false (and no buffer) when the
+  // allocation fails.
+  bool allocateBytes(uint8_t*& slot, uint32_t& sizeSlot, uint64_t size, const uint8_t* from = nullptr,
+                     uint64_t fromBytes = 0);
   void freePixels();
   void freeHitMask();
 

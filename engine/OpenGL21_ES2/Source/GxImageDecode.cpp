@@ -116,17 +116,15 @@ GxTexture* createTextureFromCH32(const uint8_t* data, uint32_t size) {
     KIV_LOG("ERROR: CH32 texture refused: its sizes are out of range or not padded to powers of two");
     return nullptr;
   }
-  auto* texture = new GxTexture(uint32_t(header.imageWidth), uint32_t(header.imageHeight), true, true, false);
-  uint8_t* pixels = texture->getPixels();
-  if (!pixels) {
+  auto* texture = new GxTexture(uint32_t(header.imageWidth), uint32_t(header.imageHeight), true, false, false);
+  // The copy is bounded by what the data holds; allocPixelsFrom bounds it by
+  // the pixel copy.
+  const uint64_t available = size - TextureCacheHeader::kSize;
+  const uint64_t bytes = header.pixelBytes() < available ? header.pixelBytes() : available;
+  if (!texture->allocPixelsFrom(data + TextureCacheHeader::kSize, bytes)) {
     delete texture;
     return nullptr;
   }
-  uint64_t bytes = header.pixelBytes();
-  const uint64_t room = uint64_t(texture->getTextureWidth()) * texture->getTextureHeight() * 4;
-  if (bytes > size - TextureCacheHeader::kSize) bytes = size - TextureCacheHeader::kSize;
-  if (bytes > room) bytes = room;
-  std::memcpy(pixels, data + TextureCacheHeader::kSize, size_t(bytes));
   return texture;
 }
 

@@ -42,6 +42,10 @@ GxTexture::GxTexture(Square, uint32_t width, uint32_t height, bool mipmapped)
 
 void GxTexture::allocPixels() { allocateBytes(m_pixels, m_pixelBytes, uint64_t(m_texWidth) * m_texHeight * 4); }
 
+bool GxTexture::allocPixelsFrom(const uint8_t* source, uint64_t bytes) {
+  return allocateBytes(m_pixels, m_pixelBytes, uint64_t(m_texWidth) * m_texHeight * 4, source, bytes);
+}
+
 void GxTexture::upload() {
   KIV_GL(glActiveTexture(GL_TEXTURE0));
   KIV_GL(glBindTexture(m_target, m_name.get()));

@@ -16,6 +16,9 @@ class GxTexture : public GxColourBuffer {
   void upload() override;
   uint8_t* getPixels() override { return m_pixels; }
   virtual void allocPixels();
+  // A new pixel copy of the padded size filled from bytes of source in one
+  // block copy (the rest zeroed); false without a copy when allocation fails.
+  bool allocPixelsFrom(const uint8_t* source, uint64_t bytes);
   virtual uint32_t getImageWidth() const { return m_imageWidth; }
   virtual uint32_t getImageHeight() const { return m_imageHeight; }
 
