@@ -105,6 +105,23 @@ TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm
   EXPECT_TRUE(waitForFileText(m_output, "[WD] Setting current resource level: 0", kStartMs)) << output();
   EXPECT_TRUE(fs::is_regular_file(m_root / "cache" / "TLB" / "Cache" / "imgcache.dev"));
   EXPECT_TRUE(fs::is_directory(m_root / "cache" / "TLB" / "Cache" / "imgcache"));
+  // Every demo picture was decoded and went into the texture cache as CH32
+  // (image sides, padded sides, then the padded pixels).
+  const fs::path images = m_root / "cache" / "TLB" / "Cache" / "imgcache" / "Common";
+  const std::pair<const char*, uintmax_t> cached[] = {
+      {"TexNotFound.PNG", 12 + 32 * 32 * 4},     {"Gfx/Blocks.png", 12 + 512 * 256 * 4},
+      {"Gfx/Atlas/Menu.png", 12 + 128 * 64 * 4}, {"Gfx/J2k/Stream.jp2", 12 + 16 * 8 * 4},
+      {"Gfx/Tga/Mapped.tga", 12 + 16 * 8 * 4},   {"Gfx/Kivt/Packed.png", 12 + 16 * 8 * 4}};
+  for (const auto& [name, size] : cached) {
+    EXPECT_TRUE(fs::is_regular_file(images / name)) << name << "\n" << output();
+    if (fs::is_regular_file(images / name)) {
+      EXPECT_EQ(fs::file_size(images / name), size) << name;
+      EXPECT_EQ(readWholeFile((images / name).string()).substr(0, 4), "CH32") << name;
+    }
+  }
+  EXPECT_TRUE(waitForFileText(m_output, "(12 x 6 x 8)", kStartMs)) << output();
+  EXPECT_EQ(output().find("NULL buffer returned from ResourceManager"), std::string::npos) << output();
+  EXPECT_EQ(output().find(".$$$"), std::string::npos) << output();
   // The root state shows the sample screen from the "UI" package (its id is
   // that of the last included element).
   EXPECT_TRUE(waitForFileText(m_output, "Sample screen: \"UI/Sample.xml\" loaded as \"SampleCommon\" with 2 layers",
