@@ -242,3 +242,24 @@ TEST_F(GxImageResourceTest, TheGraphicsManagerFindsImageTexturesByResource) {
   EXPECT_EQ(hook(image), image->getTexture());
   GraphicsManager::setImageTextureHook(hook);
 }
+
+TEST_F(GxImageResourceTest, AnEtc1AlphaPlaneComesBackAfterANewContext) {
+  TempFolder data;
+  data.write("Fx/etc1a.png", readFile(fixturePath("etc1a.png")));
+  m_roots.reset();  // one set of roots at a time
+  m_roots = std::make_unique<TestRoots>(data.path() + "/", "", m_cache);
+  ResourceManager::getInstance()->setDataPath(KivWString((data.path() + "/").c_str()));
+  GxImageResource* image = assign("Fx/etc1a.png", readFile(fixturePath("etc1a.png")));
+  ASSERT_NE(image, nullptr);
+  auto* etc = dynamic_cast<GxTextureETC1*>(image->getTexture());
+  ASSERT_NE(etc, nullptr);
+  ASSERT_TRUE(glIsTexture(etc->getAlphaTextureName()));
+  gl.destroy();
+  ASSERT_TRUE(gl.create());
+  GxContextObject::rebuildAll();
+  EXPECT_NE(etc->getAlphaTextureName(), 0u);
+  EXPECT_TRUE(glIsTexture(etc->getAlphaTextureName()));
+  EXPECT_TRUE(glIsTexture(etc->getTextureName()));
+  EXPECT_NE(etc->getAlphaTextureName(), etc->getTextureName());
+  EXPECT_EQ(etc->getAlphaPlane(), nullptr);  // uploaded and freed again
+}
