@@ -42,14 +42,14 @@ def write(path, data):
         raise SystemExit("%s is %d bytes, above 16 KiB" % (path, len(data)))
 
 
-def png(width, height, pixel):
-    """An RGBA PNG; pixel(x, y) gives R, G, B, A."""
-    rows = b"".join(b"\0" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
+def png(width, height, pixel, channels=4):
+    """An RGBA PNG (RGB with channels 3); pixel(x, y) gives R, G, B, A."""
+    rows = b"".join(b"\0" + bytes(c for x in range(width) for c in pixel(x, y)[:channels]) for y in range(height))
 
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
 
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6 if channels == 4 else 2, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
@@ -218,6 +218,7 @@ def fixtures(tools):
     write(os.path.join(f, "tga_cut_rle.tga"), tga(10, 32, True)[:-3])
     write(os.path.join(f, "tga_mirrored.tga"), tga(2, 24, True, descriptor_extra=0x10))
     write(os.path.join(f, "pattern.png"), png(W, H, pattern))
+    write(os.path.join(f, "pattern_rgb.png"), png(W, H, pattern, channels=3))
     write(os.path.join(f, "png_cut.png"), png(W, H, pattern)[:60])
     huge = bytearray(png(W, H, pattern))
     huge[16:20] = struct.pack(">I", 100000)

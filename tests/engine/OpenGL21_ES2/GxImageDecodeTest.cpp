@@ -73,6 +73,7 @@ TEST_F(GxImageDecodeTest, EveryFormatGivesTheExactPictureInThePaddedBuffer) {
       {"Gfx/Kivt/Palette.png", "png", palette200, kWidth, kHeight},
       {"Gfx/Kivt/Packed.png", "png", palette200, kWidth, kHeight},
       {"fx:pattern.png", "png", withAlpha, kWidth, kHeight},
+      {"fx:pattern_rgb.png", "png", opaque, kWidth, kHeight},
       {"Gfx/J2k/Lossless.jp2", "jp2", withAlpha, kWidth, kHeight},
       {"Gfx/J2k/Stream.jp2", "jp2", opaque, kWidth, kHeight},
       {"Gfx/J2k/Grey.jp2", "jp2", grey, kWidth, kHeight},
