@@ -37,34 +37,45 @@ OPJ_BOOL seekSink(OPJ_OFF_T to, void* user) {
 
 namespace J2kEncoder {
 
-std::vector<uint8_t> encode(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t components, bool jp2) {
-  if (!pixels || !width || !height || components < 1 || components > 4) return {};
+std::vector<uint8_t> encodeComponents(const std::vector<Component>& components, uint32_t width, uint32_t height,
+                                      int colourSpace, bool jp2) {
+  if (components.empty() || components.size() > 4 || !width || !height) return {};
   opj_image_cmptparm_t parms[4];
   std::memset(parms, 0, sizeof parms);
-  for (uint32_t c = 0; c < components; ++c) {
-    parms[c].dx = parms[c].dy = 1;
-    parms[c].w = width;
-    parms[c].h = height;
-    parms[c].prec = 8;
-    parms[c].sgnd = 0;
+  for (size_t c = 0; c < components.size(); ++c) {
+    const Component& k = components[c];
+    parms[c].dx = k.dx;
+    parms[c].dy = k.dy;
+    parms[c].w = (width + k.dx - 1) / k.dx;
+    parms[c].h = (height + k.dy - 1) / k.dy;
+    parms[c].prec = k.precision;
+    parms[c].sgnd = k.isSigned ? 1 : 0;
+    if (k.samples.size() != size_t(parms[c].w) * parms[c].h) return {};
   }
-  const OPJ_COLOR_SPACE space = components >= 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY;
-  opj_image_t* image = opj_image_create(components, parms, space);
+  opj_image_t* image =
+      opj_image_create(OPJ_UINT32(components.size()), parms, static_cast<OPJ_COLOR_SPACE>(colourSpace));
   if (!image) return {};
   image->x0 = image->y0 = 0;
   image->x1 = width;
   image->y1 = height;
-  for (uint32_t c = 0; c < components; ++c) {
-    if ((components == 2 && c == 1) || c == 3) image->comps[c].alpha = 1;
-    for (size_t i = 0; i < size_t(width) * height; ++i) image->comps[c].data[i] = pixels[i * components + c];
+  bool subsampled = false;
+  for (size_t c = 0; c < components.size(); ++c) {
+    image->comps[c].alpha = components[c].isAlpha ? 1 : 0;
+    subsampled = subsampled || components[c].dx != 1 || components[c].dy != 1;
+    std::memcpy(image->comps[c].data, components[c].samples.data(), components[c].samples.size() * 4);
   }
   opj_cparameters_t parameters;
   opj_set_default_encoder_parameters(&parameters);
   parameters.tcp_numlayers = 1;
   parameters.tcp_rates[0] = 0;
   parameters.cp_disto_alloc = 1;
-  parameters.tcp_mct = components >= 3 ? 1 : 0;
+  parameters.tcp_mct = components.size() >= 3 && !subsampled && colourSpace == OPJ_CLRSPC_SRGB ? 1 : 0;
   uint32_t side = width < height ? width : height, levels = 1;
+  for (const Component& k : components) {
+    const uint32_t w = (width + k.dx - 1) / k.dx, h = (height + k.dy - 1) / k.dy;
+    side = w < side ? w : side;
+    side = h < side ? h : side;
+  }
   while (side > 1 && levels < 6) side >>= 1, ++levels;
   parameters.numresolution = int(levels);
   Sink sink;
@@ -84,6 +95,17 @@ std::vector<uint8_t> encode(const uint8_t* pixels, uint32_t width, uint32_t heig
   opj_image_destroy(image);
   if (!ok) return {};
   return sink.bytes;
+}
+
+std::vector<uint8_t> encode(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t components, bool jp2) {
+  if (!pixels || !width || !height || components < 1 || components > 4) return {};
+  std::vector<Component> planes(components);
+  for (uint32_t c = 0; c < components; ++c) {
+    planes[c].isAlpha = (components == 2 && c == 1) || c == 3;
+    planes[c].samples.resize(size_t(width) * height);
+    for (size_t i = 0; i < size_t(width) * height; ++i) planes[c].samples[i] = pixels[i * components + c];
+  }
+  return encodeComponents(planes, width, height, components >= 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY, jp2);
 }
 
 }  // namespace J2kEncoder
