@@ -3,9 +3,11 @@
 // rules and data that no decoder takes.
 #include "GxImageResource.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -124,6 +126,23 @@ TEST_F(GxImageResourceTest, NoCacheFileWhereTheFolderCannotBeMadeOrTheIdLeavesTh
   EXPECT_TRUE(log.contains("WARNING: No texture cache file for \"Gfx/../../escape/x.png\": the name leaves the cache "
                            "folder"));
   EXPECT_FALSE(std::filesystem::exists(cacheFolder.path() + "/../escape/x.png"));
+}
+
+TEST_F(GxImageResourceTest, AWriteThatFailsLeavesNoPartFile) {
+  // Files may grow to 1,000 bytes: the 64 KiB cache file cannot be written.
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = previous;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  GxImageResource* image = assignDemo("Common/Gfx/Sheet.png");
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, handler);
+  ASSERT_NE(image, nullptr);
+  EXPECT_NE(image->getTexture(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(cachePath("Common/Gfx/Sheet.png")));
+  EXPECT_FALSE(std::filesystem::exists(cachePath("Common/Gfx/Sheet.png.$$$")));
 }
 
 TEST_F(GxImageResourceTest, CompressedTexturesWriteNoCacheFile) {
