@@ -28,6 +28,13 @@ void DataResource::unload() {
   m_size = 0;
 }
 
+void* DataResource::releaseData() {
+  void* data = m_pData;
+  m_pData = nullptr;
+  m_size = 0;
+  return data;
+}
+
 void DataResource::load(void* data, uint32_t size) {
   unload();
   m_pData = data;

@@ -37,6 +37,9 @@ class DataResource : public KivResource {
   static constexpr uint32_t kMaxStreamBytes = 256u << 20;
 
   uint32_t getSize() const { return m_size; }
+  // Hands the data (engine allocator) to the caller, who frees it; the
+  // resource holds none afterwards.
+  void* releaseData();
   void* getData() const { return m_pData; }
   // The id's text before its last "/" (an id without "/" is its own folder).
   const KivWString& getFolder() const { return m_folder; }

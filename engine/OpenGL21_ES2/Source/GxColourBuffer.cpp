@@ -57,7 +57,10 @@ void GxColourBuffer::fill(const uint8_t rgba[4]) {
 
 bool GxColourBuffer::allocateBytes(uint8_t*& slot, uint32_t& sizeSlot, uint64_t size, const uint8_t* from,
                                    uint64_t fromBytes) {
-  if (slot) Memory::free(slot);
+  if (&slot == &m_pixels)
+    freePixels();
+  else
+    Memory::free(slot);
   slot = nullptr;
   sizeSlot = 0;
   if (size == 0 || size > 0xFFFFFFFFu) return false;
@@ -71,9 +74,17 @@ bool GxColourBuffer::allocateBytes(uint8_t*& slot, uint32_t& sizeSlot, uint64_t 
 }
 
 void GxColourBuffer::freePixels() {
-  Memory::free(m_pixels);
+  Memory::free(m_pixelBlock ? m_pixelBlock : m_pixels);
+  m_pixelBlock = nullptr;
   m_pixels = nullptr;
   m_pixelBytes = 0;
+}
+
+void GxColourBuffer::adoptPixels(uint8_t* block, uint32_t offset, uint32_t bytes) {
+  freePixels();
+  m_pixelBlock = block;
+  m_pixels = block + offset;
+  m_pixelBytes = bytes;
 }
 
 void GxColourBuffer::freeHitMask() {

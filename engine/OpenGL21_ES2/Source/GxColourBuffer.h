@@ -64,7 +64,11 @@ class GxColourBuffer : public KivObject {
   // allocation fails.
   bool allocateBytes(uint8_t*& slot, uint32_t& sizeSlot, uint64_t size, const uint8_t* from = nullptr,
                      uint64_t fromBytes = 0);
+  // Frees the pixel copy (or the block it was adopted from).
   void freePixels();
+  // Makes bytes of block, from offset on, the pixel copy; the block (engine
+  // allocator) is freed with it.
+  void adoptPixels(uint8_t* block, uint32_t offset, uint32_t bytes);
   void freeHitMask();
 
   uint32_t m_width = 0;
@@ -72,6 +76,7 @@ class GxColourBuffer : public KivObject {
   uint32_t m_texWidth = 0;
   uint32_t m_texHeight = 0;
   uint8_t* m_pixels = nullptr;
+  uint8_t* m_pixelBlock = nullptr;  // the allocation holding adopted pixels
   uint32_t m_pixelBytes = 0;
   uint8_t* m_hitMask = nullptr;
   uint32_t m_hitMaskBytes = 0;

@@ -128,6 +128,19 @@ GxTexture* createTextureFromCH32(const uint8_t* data, uint32_t size) {
   return texture;
 }
 
+GxTexture* createTextureFromCH32Block(uint8_t* block, uint32_t size) {
+  TextureCacheHeader header;
+  if (!header.read(block, size, GxTextureLimit::maxSide()) ||
+      size - TextureCacheHeader::kSize < header.pixelBytes())
+    return nullptr;
+  auto* texture = new GxTexture(uint32_t(header.imageWidth), uint32_t(header.imageHeight), true, false, false);
+  if (!texture->adoptPixelBlock(block, TextureCacheHeader::kSize, size)) {
+    delete texture;
+    return nullptr;
+  }
+  return texture;
+}
+
 GxTexture* createTextureFromSurface(SDL_Surface* surface) {
   if (!surface) return nullptr;
   if (refusedBySize(uint64_t(surface->w), uint64_t(surface->h), "Picture")) {

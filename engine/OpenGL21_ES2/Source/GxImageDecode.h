@@ -19,6 +19,11 @@ GxTexture* createTextureFromKIVT(const uint8_t* data, uint32_t size);
 // that fails the cache file's check. The copy never reads past the data nor
 // writes past the pixel copy.
 GxTexture* createTextureFromCH32(const uint8_t* data, uint32_t size);
+// The same for a cache file in a block of the engine allocator that holds
+// all its pixels: the texture takes the block as its pixel copy (no copy).
+// Null, leaving the block to the caller, when the block is no complete
+// CH32 file.
+GxTexture* createTextureFromCH32Block(uint8_t* block, uint32_t size);
 // Converts the surface to bytes R, G, B, A and copies its rows into the
 // padded buffer. The surface is freed in every case.
 GxTexture* createTextureFromSurface(SDL_Surface* surface);

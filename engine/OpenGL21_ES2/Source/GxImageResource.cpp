@@ -64,7 +64,11 @@ GxTexture* GxImageResource::decode(const uint8_t* data, uint32_t size, const Kiv
 void GxImageResource::load(void* data, uint32_t size) {
   deleteTexture();
   DataResource::load(data, size);
-  m_pTexture = decode(static_cast<const uint8_t*>(getData()), getSize(), getFileExtension(getFileName()));
+  // A complete cache file becomes the pixel copy as it is.
+  if ((m_pTexture = createTextureFromCH32Block(static_cast<uint8_t*>(getData()), getSize())))
+    releaseData();
+  else
+    m_pTexture = decode(static_cast<const uint8_t*>(getData()), getSize(), getFileExtension(getFileName()));
   if (!m_pTexture) {
     KIV_LOG("ERROR: NULL buffer returned from ResourceManager for \"%s\"", KivWStringToChar(getId()).c_str());
     DataResource::unload();

@@ -42,6 +42,13 @@ GxTexture::GxTexture(Square, uint32_t width, uint32_t height, bool mipmapped)
 
 void GxTexture::allocPixels() { allocateBytes(m_pixels, m_pixelBytes, uint64_t(m_texWidth) * m_texHeight * 4); }
 
+bool GxTexture::adoptPixelBlock(uint8_t* block, uint32_t offset, uint64_t blockBytes) {
+  const uint64_t bytes = uint64_t(m_texWidth) * m_texHeight * 4;
+  if (!block || blockBytes < offset || blockBytes - offset < bytes || bytes > 0xFFFFFFFFu) return false;
+  adoptPixels(block, offset, uint32_t(bytes));
+  return true;
+}
+
 bool GxTexture::allocPixelsFrom(const uint8_t* source, uint64_t bytes) {
   return allocateBytes(m_pixels, m_pixelBytes, uint64_t(m_texWidth) * m_texHeight * 4, source, bytes);
 }

@@ -19,6 +19,10 @@ class GxTexture : public GxColourBuffer {
   // A new pixel copy of the padded size filled from bytes of source in one
   // block copy (the rest zeroed); false without a copy when allocation fails.
   bool allocPixelsFrom(const uint8_t* source, uint64_t bytes);
+  // Takes a block of the engine allocator whose bytes from offset on hold the
+  // whole padded buffer (blockBytes in all) as the pixel copy, without a
+  // copy. False, leaving the block to the caller, when it is too short.
+  bool adoptPixelBlock(uint8_t* block, uint32_t offset, uint64_t blockBytes);
   virtual uint32_t getImageWidth() const { return m_imageWidth; }
   virtual uint32_t getImageHeight() const { return m_imageHeight; }
 

@@ -251,6 +251,9 @@ TEST_F(GxImageResourceTest, ThePackageLoadReadsTheCacheOnTheNextRun) {
   auto* again = dynamic_cast<GxImageResource*>(rm->getResource("Common/Gfx/Tga/Mapped.tga"));
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(pixelsOf(again->getTexture()), first);
+  // The cache file's block is the pixel copy: a mask frees it as any copy.
+  again->getTexture()->buildHitMask(true, true, 25);
+  EXPECT_FALSE(again->getTexture()->hasPixelCopy());
 }
 
 TEST_F(GxImageResourceTest, TheGraphicsManagerFindsImageTexturesByResource) {
