@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -150,14 +151,14 @@ void rawUpload(int w, int h, const void* pixels) {
   glDeleteTextures(1, &name);
 }
 
-void BM_PngThroughImageResource(benchmark::State& state) {
+void PngThroughImageResource(benchmark::State& state) {
   Setup& s = Setup::get();
   if (!s.ok) return state.SkipWithError("no setup");
   for (auto _ : state) loadResource(s.png, "Bench/picture.png");
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.png.size()));
 }
 
-void BM_PngRawSdlImageAndUpload(benchmark::State& state) {
+void PngRawSdlImageAndUpload(benchmark::State& state) {
   Setup& s = Setup::get();
   if (!s.ok) return state.SkipWithError("no setup");
   SDL_Surface* format = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
@@ -174,7 +175,7 @@ void BM_PngRawSdlImageAndUpload(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.png.size()));
 }
 
-void BM_CacheWrite(benchmark::State& state) {
+void CacheWrite(benchmark::State& state) {
   Setup& s = Setup::get();
   if (!s.ok) return state.SkipWithError("no setup");
   GxImageResource image;
@@ -196,7 +197,7 @@ void BM_CacheWrite(benchmark::State& state) {
 
 // A cache hit: the cache file read (as the resource manager reads it), then
 // GxImageResource::load of its bytes.
-void BM_Ch32CacheHitThroughImageResource(benchmark::State& state) {
+void Ch32CacheHitThroughImageResource(benchmark::State& state) {
   Setup& s = Setup::get();
   if (!s.ok) return state.SkipWithError("no setup");
   for (auto _ : state) {
@@ -211,20 +212,22 @@ void BM_Ch32CacheHitThroughImageResource(benchmark::State& state) {
 }
 
 // The same file read with stdio and its pixels handed to glTexImage2D.
-void BM_Ch32RawReadAndUpload(benchmark::State& state) {
+void Ch32RawReadAndUpload(benchmark::State& state) {
   Setup& s = Setup::get();
   if (!s.ok) return state.SkipWithError("no setup");
-  std::vector<uint8_t> buffer(s.ch32.size());
   for (auto _ : state) {
+    // A buffer per read, as a loader of a new picture needs one.
+    auto* buffer = static_cast<uint8_t*>(std::malloc(s.ch32.size()));
     FILE* f = std::fopen(s.ch32Path.c_str(), "rb");
-    const size_t got = std::fread(buffer.data(), 1, buffer.size(), f);
+    const size_t got = std::fread(buffer, 1, s.ch32.size(), f);
     std::fclose(f);
     benchmark::DoNotOptimize(got);
-    rawUpload(1024, 1024, buffer.data() + 12);
+    rawUpload(1024, 1024, buffer + 12);
+    std::free(buffer);
   }
 }
 
-void BM_Jp2ThroughImageResource(benchmark::State& state) {
+void Jp2ThroughImageResource(benchmark::State& state) {
   Setup& s = Setup::get();
   if (!s.ok) return state.SkipWithError("no setup");
   for (auto _ : state) loadResource(s.jp2, "Bench/picture.jp2");
@@ -235,7 +238,7 @@ struct Source {
   OPJ_SIZE_T size, at;
 };
 
-void BM_Jp2RawOpenJpegDecode(benchmark::State& state) {
+void Jp2RawOpenJpegDecode(benchmark::State& state) {
   Setup& s = Setup::get();
   if (!s.ok) return state.SkipWithError("no setup");
   for (auto _ : state) {
@@ -276,7 +279,7 @@ void BM_Jp2RawOpenJpegDecode(benchmark::State& state) {
   }
 }
 
-void BM_KivtThroughImageResource(benchmark::State& state) {
+void KivtThroughImageResource(benchmark::State& state) {
   Setup& s = Setup::get();
   if (!s.ok) return state.SkipWithError("no setup");
   for (auto _ : state) loadResource(s.kivt, "Bench/picture.png");
@@ -284,11 +287,11 @@ void BM_KivtThroughImageResource(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PngThroughImageResource)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PngRawSdlImageAndUpload)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CacheWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ch32CacheHitThroughImageResource)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ch32RawReadAndUpload)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Jp2ThroughImageResource)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Jp2RawOpenJpegDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KivtThroughImageResource)->Unit(benchmark::kMillisecond);
+BENCHMARK(PngThroughImageResource)->Unit(benchmark::kMillisecond);
+BENCHMARK(PngRawSdlImageAndUpload)->Unit(benchmark::kMillisecond);
+BENCHMARK(CacheWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ch32CacheHitThroughImageResource)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ch32RawReadAndUpload)->Unit(benchmark::kMillisecond);
+BENCHMARK(Jp2ThroughImageResource)->Unit(benchmark::kMillisecond);
+BENCHMARK(Jp2RawOpenJpegDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(KivtThroughImageResource)->Unit(benchmark::kMillisecond);

@@ -160,8 +160,13 @@ GxTexture* createTextureFromSurface(SDL_Surface* surface) {
   format.Bshift = 16;
   format.Ashift = 24;
   format.alpha = 255;
-  SDL_Surface* rgba = SDL_ConvertSurface(surface, &format, SDL_SWSURFACE);
-  SDL_FreeSurface(surface);
+  // A surface already in bytes R, G, B, A is read as it is.
+  const SDL_PixelFormat* given = surface->format;
+  const bool ready = given->BytesPerPixel == 4 && given->Rmask == format.Rmask && given->Gmask == format.Gmask &&
+                     given->Bmask == format.Bmask && given->Amask == format.Amask &&
+                     !(surface->flags & SDL_SRCCOLORKEY);
+  SDL_Surface* rgba = ready ? surface : SDL_ConvertSurface(surface, &format, SDL_SWSURFACE);
+  if (!ready) SDL_FreeSurface(surface);
   if (!rgba) return nullptr;
   GxTexture* texture = nullptr;
   if (SDL_LockSurface(rgba) == 0) {

@@ -24,8 +24,9 @@ GxTexture* createTextureFromCH32(const uint8_t* data, uint32_t size);
 // Null, leaving the block to the caller, when the block is no complete
 // CH32 file.
 GxTexture* createTextureFromCH32Block(uint8_t* block, uint32_t size);
-// Converts the surface to bytes R, G, B, A and copies its rows into the
-// padded buffer. The surface is freed in every case.
+// Converts the surface to bytes R, G, B, A (unless it holds them already)
+// and copies its rows into the padded buffer. The surface is freed in every
+// case.
 GxTexture* createTextureFromSurface(SDL_Surface* surface);
 // Whatever SDL_image reads from the bytes; null when it reads nothing. The
 // sizes that PNG, JPEG, BMP and GIF headers declare are checked against the

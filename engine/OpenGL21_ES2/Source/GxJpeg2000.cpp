@@ -116,6 +116,25 @@ GxTexture* imageToTexture(const opj_image_t& image) {
     delete texture;
     return nullptr;
   }
+  // The common picture: full-size unsigned 8-bit components, copied straight.
+  bool plain = !ycc;
+  for (OPJ_UINT32 i = 0; i < count && i < 4; ++i) {
+    const opj_image_comp_t& c = image.comps[i];
+    plain = plain && c.dx == 1 && c.dy == 1 && c.prec == 8 && !c.sgnd && c.w == width && c.h == height &&
+            c.x0 == image.x0 && c.y0 == image.y0;
+  }
+  if (plain) {
+    const OPJ_INT32* alphaData = alpha ? alpha->comp->data : nullptr;
+    for (OPJ_UINT32 y = 0; y < height; ++y) {
+      uint8_t* out = pixels + size_t(y) * texture->getTextureWidth() * 4;
+      const size_t row = size_t(y) * width;
+      for (OPJ_UINT32 x = 0; x < width; ++x, out += 4) {
+        for (OPJ_UINT32 c = 0; c < 3; ++c) out[c] = uint8_t(image.comps[grey ? 0 : c].data[row + x]);
+        out[3] = alphaData ? uint8_t(alphaData[row + x]) : 255;
+      }
+    }
+    return texture;
+  }
   for (OPJ_UINT32 y = 0; y < height; ++y) {
     uint8_t* out = pixels + size_t(y) * texture->getTextureWidth() * 4;
     const OPJ_UINT32 iy = image.y0 + y;
