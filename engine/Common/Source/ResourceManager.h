@@ -163,8 +163,8 @@ class ResourceManager : public Manager, public ResourceLevelSink {
   // The texture cache's name for an image: cache root + its source name.
   KivWString getTextureCachePath(const KivWString& sourceName) const;
   // Whether bytes are a whole CH32 cache file: the tag, image sizes from 1 to
-  // 8192 whose
-  // texture sizes are their next powers of two, and every pixel present.
+  // 8192 whose texture sizes are their next powers of two, and every pixel
+  // present.
   static bool isValidTextureCache(const uint8_t* data, uint32_t size);
   // The cache file of an image's source (engine allocator, released with
   // Memory::free), or null when there is no cache root or file; a damaged
