@@ -260,6 +260,16 @@ GxColourBuffer* GraphicsManager::findNamedTexture(const KivWString& name) const 
   return image && image->value ? g_imageTexture(image->value) : nullptr;
 }
 
+void GraphicsManager::mapTextureName(const KivWString& name, const KivWString& imageId) {
+  if (auto* entry = m_namedTextures.find(name)) m_namedTextures.erase(entry);
+  if (imageId.length() != 0) m_namedTextures.insert(imageId, name);
+}
+
+void GraphicsManager::setMaterialChannels(const uint8_t* channels, int32_t count) {
+  m_materialChannelCount = std::clamp<int32_t>(count, 0, kMaterialChannels);
+  if (m_materialChannelCount) std::memcpy(m_materialChannels, channels, size_t(m_materialChannelCount));
+}
+
 void GraphicsManager::loadDefaultShaders() {
   ResourceManager::getInstance()->loadPackage("DefaultShaders", false, false);
   setShader("Default");
@@ -400,6 +410,7 @@ void GraphicsManager::drawMesh(const GxMeshView& mesh, const Matrix2D& world, co
   matrix2DToMatrix3D(world, wide);
   mvp *= wide;
   const Shader* previous = nullptr;
+  m_pDrawnMesh = mesh.mesh;
   for (uint32_t i = 0; i < mesh.subMeshCount && mesh.subMeshes; ++i) {
     const GxMeshView::SubMesh& s = mesh.subMeshes[i];
     unbindMeshShader();
@@ -414,6 +425,7 @@ void GraphicsManager::drawMesh(const GxMeshView& mesh, const Matrix2D& world, co
       KIV_GL(glDrawElements(GL_TRIANGLES, GLsizei(s.triangleCount * 3), GL_UNSIGNED_SHORT,
                             mesh.indices + s.firstIndex));
   }
+  m_pDrawnMesh = nullptr;
   unbindMeshShader();
 }
 

@@ -20,6 +20,7 @@
 #include "Matrix3D.h"
 
 class GxColourBuffer;
+class GxMesh;
 class KivResource;
 class GxLayer;
 class GxRenderedTexture;
@@ -57,6 +58,8 @@ struct GxMeshView {
   const uint16_t* indices = nullptr;
   const SubMesh* subMeshes = nullptr;
   uint32_t subMeshCount = 0;
+  // The mesh drawn, for the materials' channel look-up; may be null.
+  const GxMesh* mesh = nullptr;
 };
 
 class GraphicsManager : public Manager {
@@ -150,6 +153,18 @@ class GraphicsManager : public Manager {
   GxColourBuffer* findNamedTexture(const KivWString& name) const;
   using ImageTextureFn = GxColourBuffer* (*)(KivResource* image);
   static ImageTextureFn setImageTextureHook(ImageTextureFn fn);
+  // Maps a texture name to an image id for findNamedTexture (tools and
+  // tests; the game's data fills nothing here). An empty id removes it.
+  void mapTextureName(const KivWString& name, const KivWString& imageId);
+
+  // The mesh whose sub-meshes drawMesh is drawing now; null outside it.
+  const GxMesh* getDrawnMesh() const { return m_pDrawnMesh; }
+  // What the bound material recorded: per bound layer the index of the
+  // drawn mesh's vertex set that holds its texture coordinates (0xFF: none).
+  static constexpr int32_t kMaterialChannels = 16;
+  void setMaterialChannels(const uint8_t* channels, int32_t count);
+  int32_t getMaterialChannelCount() const { return m_materialChannelCount; }
+  const uint8_t* getMaterialChannels() const { return m_materialChannels; }
 
   // Draws the source rectangle of texture (srcW / srcH -1: to the image's
   // edge; negative dstW / dstH: the source size) as a quad from (0, 0) to
@@ -192,7 +207,8 @@ class GraphicsManager : public Manager {
   void snapshot(std::vector<GxLayer*>& out) const;
 
   int32_t m_materialChannelCount = 0;
-  uint8_t m_materialChannels[16] = {};
+  uint8_t m_materialChannels[kMaterialChannels] = {};
+  const GxMesh* m_pDrawnMesh = nullptr;
   std::list<DynaVertexBuffer*> m_freeList;
   std::list<DynaVertexBuffer*> m_inUseList;
   DynaVertexBuffer* m_pQuadIndices = nullptr;

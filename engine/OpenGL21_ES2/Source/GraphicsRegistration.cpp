@@ -1,6 +1,7 @@
 #include "GraphicsRegistration.h"
 
 #include "FactoryManager.h"
+#include "GeomResource.h"
 #include "GraphicsManager.h"
 #include "GxAtlasResource.h"
 #include "GxImageResource.h"
@@ -19,6 +20,8 @@ UIClassRegistration setUIClassRegistration(const UIClassRegistration& registrati
 }
 
 void registerGraphicsClasses() {
+  registerClassFactory<GeomResource>("GeomResource");
+  GeomResource::registerExtensions();
   registerClassFactory<GxImageResource>("GxImageResource");
   GxImageResource::registerExtensions();
   registerClassFactory<GxAtlasResource>("GxAtlasResource");

@@ -14,11 +14,11 @@ struct UIClassRegistration {
 // Installs the UI's registration; returns the previous one.
 UIClassRegistration setUIClassRegistration(const UIClassRegistration& registration);
 
-// What the registration hooks run: the GxImageResource, GxAtlasResource and
-// ShaderResource factories, each with its extensions, the shader map, the UI classes, and the clear colour (0, 0, 0,
-// 0), which creates the graphics manager. The other graphics resource
-// classes join here as they are built.
+// What the registration hooks run, in this order: the GeomResource ("geom"),
+// GxImageResource, GxAtlasResource and ShaderResource
+// factories, each with its extensions; the shader map, the UI classes, and
+// the clear colour (0, 0, 0, 0), which creates the graphics manager.
 void registerGraphicsClasses();
-// Deletes the shader map, removes the UI classes and the atlas, image and
-// shader resource factories.
+// Deletes the shader map, removes the UI classes and the atlas, image and shader
+// resource factories.
 void unregisterGraphicsClasses();
