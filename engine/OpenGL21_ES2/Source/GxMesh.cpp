@@ -135,8 +135,12 @@ void GxMesh::readGeometry(const JOM::Array* vattrs, const JOM::Array* strips, co
     group.material = material;
     const unsigned list = o ? lengthOf(o->getArray("tri3IA")) : 0;
     const unsigned strip = o ? lengthOf(o->getArray("triStripIA")) : 0;
-    if (total + list + strip > kU16Limit + 1u) {
-      if (safe) std::snprintf(reason, sizeof reason, "strip group %d starts past index 65535", g);
+    const unsigned longest = std::max(list / 3, strip >= 3 ? strip - 2 : 0u);
+    if (safe && total > kU16Limit) {
+      std::snprintf(reason, sizeof reason, "strip group %d starts at index %u, past 65535", g, total);
+      safe = false;
+    } else if (safe && longest > kU16Limit) {
+      std::snprintf(reason, sizeof reason, "strip group %d has %u triangles, past 65535", g, longest);
       safe = false;
     }
     group.first = uint16_t(total);
