@@ -5,6 +5,7 @@
 #include "GraphicsManager.h"
 #include "GxAtlasResource.h"
 #include "GxImageResource.h"
+#include "GxSpriteResource.h"
 #include "ShaderResource.h"
 
 namespace {
@@ -24,6 +25,8 @@ void registerGraphicsClasses() {
   GeomResource::registerExtensions();
   registerClassFactory<GxImageResource>("GxImageResource");
   GxImageResource::registerExtensions();
+  registerClassFactory<GxSpriteResource>("GxSpriteResource");
+  GxSpriteResource::registerExtensions();
   registerClassFactory<GxAtlasResource>("GxAtlasResource");
   GxAtlasResource::registerExtensions();
   registerClassFactory<ShaderResource>("ShaderResource");
@@ -37,6 +40,7 @@ void registerGraphicsClasses() {
 void unregisterGraphicsClasses() {
   ShaderResource::destroyShaderMap();
   if (s_ui.unregisterClasses) s_ui.unregisterClasses();
+  unregisterClassFactory("GxSpriteResource");
   unregisterClassFactory("GxAtlasResource");
   unregisterClassFactory("GxImageResource");
   unregisterClassFactory("ShaderResource");

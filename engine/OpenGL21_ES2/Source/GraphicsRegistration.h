@@ -15,10 +15,10 @@ struct UIClassRegistration {
 UIClassRegistration setUIClassRegistration(const UIClassRegistration& registration);
 
 // What the registration hooks run, in this order: the GeomResource ("geom"),
-// GxImageResource, GxAtlasResource and ShaderResource
+// GxImageResource, GxSpriteResource ("sprite"), GxAtlasResource and ShaderResource
 // factories, each with its extensions; the shader map, the UI classes, and
 // the clear colour (0, 0, 0, 0), which creates the graphics manager.
 void registerGraphicsClasses();
-// Deletes the shader map, removes the UI classes and the atlas, image and shader
+// Deletes the shader map, removes the UI classes and the sprite, atlas, image and shader
 // resource factories.
 void unregisterGraphicsClasses();
