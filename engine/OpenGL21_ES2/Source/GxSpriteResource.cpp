@@ -142,11 +142,11 @@ std::vector<GxImageResource*> GxSpriteResource::gatherPictures(TiXmlElement* cel
     const size_t size = slots.size();
     if (!found) found = new KivList<KivResource*>;
     for (KivResource* r : *found) {
-      const auto* data = dynamic_cast<const DataResource*>(r);
-      const KivWString file = data ? data->getFileName() : KivWString();
-      int dot = int(file.length()) - 1;
-      while (dot >= 0 && file.charAt(dot) != u'.') --dot;
-      const KivWString stem = dot >= 0 ? file.substring(0, dot) : file;
+      // The listed id without its extension; the number after its last ".".
+      const KivWString id = r->getMapEntry() ? r->getMapEntry()->key : KivWString();
+      int dot = int(id.length()) - 1;
+      while (dot >= 0 && id.charAt(dot) != u'.' && id.charAt(dot) != u'/') --dot;
+      const KivWString stem = dot >= 0 && id.charAt(dot) == u'.' ? id.substring(0, dot) : id;
       const uint32_t number = uint32_t(getFileExtension(stem).toInt());
       if (number < size)
         slots[reverse ? size - 1 - number : number] = r;
