@@ -1,0 +1,224 @@
+// The sprite actor: animations from a resource, setAnim, the nine-grid's
+// sizes and a stretched button read back, and hit tests down to the alpha
+// of single pixels.
+#include "GxActor2DSprite.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "GfxTestSupport.h"
+#include "GraphicsManager.h"
+#include "GxAnim2DSprite.h"
+#include "GxLayer2D.h"
+#include "GxTexture.h"
+#include "TestAssert.h"
+
+namespace {
+
+// A resource of one animation "A" with one cell over the whole texture.
+std::unique_ptr<GxSpriteResource> oneCell(GxTexture* t) { return std::make_unique<GxSpriteResource>(t); }
+
+void setAlpha(GxTexture& t, uint32_t x, uint32_t y, uint8_t a) { t.getPixels()[(y * t.getTextureWidth() + x) * 4 + 3] = a; }
+
+}  // namespace
+
+TEST(GxActor2DSprite, AnimationsFromTheResourceAndSetAnim) {
+  GxSpriteResource res;  // animations built in code
+  auto* walk = new GxSpriteResource::ResAnim;
+  auto* idle = new GxSpriteResource::ResAnim;
+  GxTexture t(16, 16, false, true);
+  for (GxSpriteResource::ResAnim* a : {walk, idle}) {
+    for (int i = 0; i < 3; ++i) {
+      GxSpriteResource::ResCell c;
+      c.texture = &t;
+      c.width = uint16_t(4 + i), c.height = 4;
+      c.refpixel = {float(i), 1};
+      a->addCell(c);
+    }
+    a->computeCellStarts();
+  }
+  walk->setFrame(2.0f);
+  walk->setUpdateRate(2.0f);
+  const_cast<GxSpriteResource::AnimMap&>(res.getAnimations()).insert(walk, "walk");
+  const_cast<GxSpriteResource::AnimMap&>(res.getAnimations()).insert(idle, "idle");
+
+  GxActor2DSprite actor;
+  EXPECT_EQ(actor.getCurrentAnim(), nullptr);
+  EXPECT_EQ(actor.getFrameSize().x, 0.0f);
+  EXPECT_FALSE(actor.hitTest(1, 1, 0, {0, 0}));
+  actor.setSpriteResource(&res);
+  ASSERT_EQ(actor.getAnims().count(), 2u);
+  GxAnim2DSprite* current = actor.getCurrentAnim();
+  EXPECT_EQ(current->getResAnim(), idle);  // the first in key order
+  EXPECT_EQ(current->getFrameCount(), 3.0f);
+  actor.setAnim("walk");
+  EXPECT_EQ(actor.getCurrentAnim()->getResAnim(), walk);
+  EXPECT_EQ(actor.getCurrentAnim()->getUpdateRate(), 2.0f);  // copied
+  EXPECT_EQ(actor.getCurrentAnim()->getFrame(), 0.0f);       // restarted
+  actor.update(1.0f / 30.0f);  // two frames at rate 2
+  EXPECT_EQ(actor.getCurrentAnim()->getFrame(), 2.0f);
+  EXPECT_EQ(actor.getFrameSize().x, 6.0f);
+  EXPECT_EQ(actor.getRefPixel().x, 2.0f);
+  EXPECT_EQ(actor.getCurrentTexture(), &t);
+  EXPECT_EQ(actor.getDrawnTexture(), &t);
+  actor.setAnim("walk");  // its own name restarts it
+  EXPECT_EQ(actor.getCurrentAnim()->getFrame(), 0.0f);
+  actor.setAnim("nothing");
+  EXPECT_EQ(actor.getCurrentAnim()->getResAnim(), walk);
+  actor.getCurrentAnim()->setFrame(7.0f);  // past the end: no cell
+  EXPECT_EQ(actor.getCurrentTexture(), nullptr);
+  EXPECT_EQ(actor.getFrameSize().x, 0.0f);
+
+  actor.getCurrentAnim()->setResAnim(nullptr);
+  EXPECT_EQ(assertMessageOf([&] { actor.getFrameSize(); }), "m_pResAnim is NULL in GxActor2DSprite::render()");
+  EXPECT_EQ(assertMessageOf([] { GxAnim2DSprite orphan(nullptr); }), "NULL Actor2DSprite specified");
+
+  actor.reset();
+  EXPECT_EQ(actor.getCurrentAnim(), nullptr);
+  EXPECT_EQ(actor.getSpriteResource(), nullptr);
+}
+
+TEST(GxActor2DSprite, NineGridSizes) {
+  GxTexture t(64, 32, false, true);
+  auto res = oneCell(&t);
+  GxActor2DSprite actor;
+  actor.setSpriteResource(res.get());
+  struct Case {
+    int l, t, r, b, w, h;
+    float sizeX, sizeY;
+  };
+  const Case cases[] = {
+      {8, 8, 8, 8, 200, 100, 200, 100},
+      {-5, -5, -5, -5, 50, 40, 50, 40},  // negative insets count as 0
+      {8, 8, 8, 8, 10, 10, 16, 16},      // a total below the insets: inner 0
+  };
+  for (const Case& c : cases) {
+    actor.setGrid9Insets(c.l, c.t, c.r, c.b, c.w, c.h);
+    EXPECT_EQ(actor.getFrameSize().x, c.sizeX);
+    EXPECT_EQ(actor.getFrameSize().y, c.sizeY);
+  }
+  actor.setGrid9Insets(8, 8, 8, 8, 200, 100);
+  actor.setGrid9Size(100, 50);
+  EXPECT_EQ(actor.getFrameSize().x, 100.0f);
+  actor.disableGrid9();
+  EXPECT_EQ(actor.getFrameSize().x, 64.0f);
+}
+
+TEST(GxActor2DSprite, HitTestTable) {
+  // 20 x 10 with alpha 0 everywhere but pixel (5, 5) (alpha 25) and (6, 5)
+  // (alpha 26); the last pixel of the texture is opaque.
+  GxTexture t(20, 10, false, true);
+  setAlpha(t, 5, 5, 25);
+  setAlpha(t, 6, 5, 26);
+  setAlpha(t, t.getTextureWidth() - 1, t.getTextureHeight() - 1, 255);
+  auto res = oneCell(&t);
+  GxActor2DSprite actor;
+  actor.setSpriteResource(res.get());
+  actor.setPosition({100, 50});
+  actor.update(0);
+  struct Case {
+    float x, y, threshold;
+    Vector2 padding;
+    bool hit;
+  };
+  const Case cases[] = {
+      {100, 50, 0, {0, 0}, true},   {120, 60, 0, {0, 0}, true},   {120.5f, 60, 0, {0, 0}, false},
+      {99.5f, 55, 0, {0, 0}, false}, {105, 55, 0.1f, {0, 0}, false}, {106, 55, 0.1f, {0, 0}, true},
+      {103, 53, 0.1f, {2, 2}, false}, {104, 53, 0.1f, {2, 2}, true}, // 25 probes around (6, 5)
+      {110, 55, 0.1f, {0, 0}, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(actor.hitTest(c.x, c.y, c.threshold, c.padding), c.hit) << c.x << "," << c.y << " " << c.threshold;
+
+  // Far outside the texture's rows the probe index is held at the last
+  // pixel: a point beyond the cell with a huge padding still probes it.
+  GxTexture tall(4, 4, false, true);
+  setAlpha(tall, 3, 3, 255);
+  GxSpriteResource::ResAnim* a = res->findAnimation("def");
+  a->cellAt(0).texture = &tall;
+  a->cellAt(0).y = 60000;  // rows past the texture
+  EXPECT_TRUE(actor.hitTest(101, 51, 0.5f, {0, 0}));
+
+  // Without pixels or a mask every point inside hits.
+  GxTexture bare(4, 4, false, false);
+  a->cellAt(0).texture = &bare;
+  a->cellAt(0).y = 0;
+  EXPECT_TRUE(actor.hitTest(101, 51, 0.9f, {0, 0}));
+  a->cellAt(0).texture = nullptr;
+  EXPECT_FALSE(actor.hitTest(101, 51, 0, {0, 0}));
+}
+
+TEST(GxActor2DSprite, NineGridHitMapsBackToCellPixels) {
+  // 64 x 32, column 32 opaque only: x 100 of a 200-wide grid with insets 8
+  // probes column 8 + 92 x 48 / 184 = 32.
+  GxTexture t(64, 32, false, true);
+  for (uint32_t y = 0; y < 32; ++y) setAlpha(t, 32, y, 255);
+  auto res = oneCell(&t);
+  GxActor2DSprite actor;
+  actor.setSpriteResource(res.get());
+  actor.setGrid9Insets(8, 8, 8, 8, 200, 100);
+  actor.update(0);
+  EXPECT_TRUE(actor.hitTest(100, 50, 0.5f, {0, 0}));
+  EXPECT_FALSE(actor.hitTest(96, 50, 0.5f, {0, 0}));
+  EXPECT_FALSE(actor.hitTest(4, 4, 0.5f, {0, 0}));  // a corner stays 1:1
+}
+
+namespace {
+
+class GxActor2DSpriteDrawTest : public GfxTest {
+ protected:
+  void SetUp() override {
+    GfxTest::SetUp();
+    loadDefaultShaders();
+  }
+};
+
+}  // namespace
+
+TEST_F(GxActor2DSpriteDrawTest, AStretchedButtonKeepsItsCornersExact) {
+  // 32 x 32: four 8 x 8 corners of their own colours, grey elsewhere.
+  GxTexture t(32, 32, false, true);
+  const Rgba corner[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+  const Rgba grey{128, 128, 128, 255};
+  for (uint32_t y = 0; y < 32; ++y) {
+    for (uint32_t x = 0; x < 32; ++x) {
+      const bool left = x < 8, right = x >= 24, top = y < 8, bottom = y >= 24;
+      const Rgba& c = top && left ? corner[0] : top && right ? corner[1] : bottom && left ? corner[2]
+                    : bottom && right ? corner[3] : grey;
+      std::memcpy(t.getPixels() + (y * t.getTextureWidth() + x) * 4, c.data(), 4);
+    }
+  }
+  t.upload();
+  auto res = oneCell(&t);
+  GLTestContext::clear({0, 0, 0, 255});
+  GxLayer2D layer;
+  GxActor2DSprite actor;
+  actor.setSpriteResource(res.get());
+  actor.setGrid9Insets(8, 8, 8, 8, 300, 120);
+  actor.setPosition({100, 200});
+  layer.addActor(&actor);
+  layer.update(0);
+  layer.render();
+  struct Probe {
+    int x, y;
+    Rgba colour;
+  };
+  const Probe probes[] = {
+      {101, 201, corner[0]}, {106, 206, corner[0]}, {393, 201, corner[1]}, {398, 206, corner[1]},
+      {101, 313, corner[2]}, {106, 318, corner[2]}, {393, 313, corner[3]}, {398, 318, corner[3]},
+      {250, 260, grey},      {110, 260, grey},      {250, 202, grey},      {98, 260, {0, 0, 0, 255}},
+      {402, 260, {0, 0, 0, 255}}, {250, 322, {0, 0, 0, 255}},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(gl.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+  EXPECT_TRUE(GLTestContext::drainErrors().empty());
+
+  // Without the grid the cell is drawn 1:1.
+  GLTestContext::clear({0, 0, 0, 255});
+  actor.disableGrid9();
+  layer.render();
+  EXPECT_EQ(gl.pixel(130, 230), corner[3]);
+  EXPECT_EQ(gl.pixel(134, 234), (Rgba{0, 0, 0, 255}));
+}
