@@ -172,6 +172,27 @@ TEST(GeomResource, ModelsByNameTheGraphAndDamagedText) {
   }
 }
 
+TEST(GeomResource, TheDemoGeometry) {
+  std::ifstream in(std::string(KIV_SOURCE_ROOT) + "/demo/Common/Geom/Quad.geom", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  LogCapture log;
+  auto geom = loadGeom(text.str());
+  EXPECT_TRUE(log.messages().empty());
+  GxMesh* quad = geom->findMesh("Quad");
+  ASSERT_NE(quad, nullptr);
+  EXPECT_EQ(quad->getVertexCount(), 4u);
+  EXPECT_EQ(quad->getBoundsMax().x, 64.0f);
+  EXPECT_EQ(quad->getStripGroup(0)->triangles, 2);
+  EXPECT_EQ(quad->getVertexSet(1)->layerMask, 1u);
+  ASSERT_NE(quad->getRig(), nullptr);
+  EXPECT_EQ(quad->getRig()->getSlotCount(), 6);
+  EXPECT_NE(quad->getRig()->findClip("Nod"), nullptr);
+  GxMesh* strip = geom->findMesh("Strip");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->getStripGroup(0)->stripTriangles, 3);
+}
+
 TEST(GxMesh, BuiltInCode) {
   GxMesh mesh(3, 1);
   EXPECT_EQ(mesh.getFlags(), 1u);

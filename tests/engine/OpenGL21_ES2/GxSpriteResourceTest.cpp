@@ -274,3 +274,26 @@ TEST_F(GxSpriteResourceTest, ReleasedTexturesAreBoundAgainFromTheFile) {
   s->unload();
   EXPECT_EQ(s->getAnimations().count(), 0u);
 }
+
+TEST_F(GxSpriteResourceTest, TheDemoSpritesReadWithoutErrors) {
+  image("Common/Gfx/Sheet.png", 64, 16);
+  image("Common/Gfx/Button9.png", 32, 32);
+  const auto demo = [](const std::string& name) {
+    std::ifstream in(std::string(KIV_SOURCE_ROOT) + "/demo/Common/Sprites/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  LogCapture log;
+  GxSpriteResource* s = sprite("Common/Sprites/Demo.sprite", demo("Demo.sprite"));
+  GxSpriteResource* button = sprite("Common/Sprites/Button.sprite", demo("Button.sprite"));
+  EXPECT_EQ(readerLines(log), std::vector<std::string>{});
+  GxSpriteResource::ResAnim* spin = s->findAnimation("Spin");
+  ASSERT_NE(spin, nullptr);
+  EXPECT_EQ(spin->getTotalFrames(), 8u);
+  EXPECT_EQ(spin->getRepeat(), GxAnim::kForever);
+  EXPECT_EQ(spin->getAnimEvents().count(), 1u);
+  EXPECT_EQ(cellsOf(s->findAnimation("Pair")), (std::vector<Cell>{{0, 0, 16, 16, 4}, {32, 0, 16, 16, 4}}));
+  EXPECT_TRUE(s->findAnimation("Walk")->isReversed());
+  EXPECT_EQ(cellsOf(button->findAnimation("Idle")), (std::vector<Cell>{{0, 0, 32, 32, 1}}));
+}
