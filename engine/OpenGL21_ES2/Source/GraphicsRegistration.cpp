@@ -43,5 +43,6 @@ void unregisterGraphicsClasses() {
   unregisterClassFactory("GxSpriteResource");
   unregisterClassFactory("GxAtlasResource");
   unregisterClassFactory("GxImageResource");
+  unregisterClassFactory("GeomResource");
   unregisterClassFactory("ShaderResource");
 }

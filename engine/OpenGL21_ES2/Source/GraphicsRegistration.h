@@ -19,6 +19,6 @@ UIClassRegistration setUIClassRegistration(const UIClassRegistration& registrati
 // factories, each with its extensions; the shader map, the UI classes, and
 // the clear colour (0, 0, 0, 0), which creates the graphics manager.
 void registerGraphicsClasses();
-// Deletes the shader map, removes the UI classes and the sprite, atlas, image and shader
-// resource factories.
+// Deletes the shader map, removes the UI classes and the sprite, atlas, image, geometry and shader
+// resource factories (so that the registrations can run again).
 void unregisterGraphicsClasses();
