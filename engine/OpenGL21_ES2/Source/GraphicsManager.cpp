@@ -88,6 +88,7 @@ void GraphicsManager::update(unsigned int dt) {
 
 void GraphicsManager::renderFrame(uint32_t dt) {
   if (isAssertActive()) return;
+  flushQuads();
   presenter().swapBuffers();
   recycleDynaVertexBuffers();
   beginFrame();
@@ -120,6 +121,7 @@ void GraphicsManager::renderFrame(uint32_t dt) {
     m_pScreenTarget->unbind();
     active->apply(m_pScreenTarget);
   }
+  flushQuads();
   KIV_GL(glUseProgram(0));
   m_lastFrameStamp = Platform::timeMs();
 }
@@ -133,6 +135,11 @@ void GraphicsManager::renderWhileLoading() {
 }
 
 void GraphicsManager::beginFrame() {
+  flushQuads();
+  m_pLastMVPShader = nullptr;
+  // The pool has just been recycled: the run takes a new buffer.
+  m_pRunBuffer = nullptr;
+  m_runCapacity = 0;
   KIV_GL(glDisable(GL_DEPTH_TEST));
   KIV_GL(glViewport(0, 0, 1024, 768));
   KIV_GL(glClearColor(m_clearColour[0] / 255.0f, m_clearColour[1] / 255.0f, m_clearColour[2] / 255.0f,
@@ -241,6 +248,8 @@ void GraphicsManager::moveLayerBefore(GxLayer* layer, GxLayer* other) {
 
 void GraphicsManager::setShader(const KivWString& name) {
   if (m_pCurrentShader && m_pCurrentShader->getName() == name) return;
+  flushQuads();
+  m_pLastMVPShader = nullptr;
   if (m_pCurrentShader) m_pCurrentShader->unbind();
   m_pCurrentShader = ShaderMap::find(name);
   if (m_pCurrentShader) m_pCurrentShader->bind();
@@ -276,10 +285,17 @@ void GraphicsManager::loadDefaultShaders() {
 }
 
 void GraphicsManager::forgetShader(ShaderGLSL* shader) {
+  if (m_run.shader == shader) flushQuads();
+  if (m_pLastMVPShader == shader) m_pLastMVPShader = nullptr;
   if (m_pCurrentShader == shader) m_pCurrentShader = nullptr;
 }
 
 void GraphicsManager::bindTexture(GxColourBuffer* texture, uint32_t unit) {
+  flushQuads();
+  bindTextureNow(texture, unit);
+}
+
+void GraphicsManager::bindTextureNow(GxColourBuffer* texture, uint32_t unit) {
   if (unit != 0) {
     KIV_GL(glActiveTexture(GL_TEXTURE0 + unit));
     if (texture) KIV_GL(glBindTexture(texture->getTarget(), texture->getTextureName()));
@@ -300,6 +316,12 @@ void GraphicsManager::bindTexture(GxColourBuffer* texture, uint32_t unit) {
 }
 
 void GraphicsManager::setMVPMatrix(const Matrix3D& mvp) {
+  const bool same = m_pLastMVPShader && m_pLastMVPShader == m_pCurrentShader &&
+                    std::memcmp(m_lastMVP.m, mvp.m, sizeof mvp.m) == 0;
+  if (same) return;
+  flushQuads();
+  m_lastMVP = mvp;
+  m_pLastMVPShader = m_pCurrentShader;
   if (m_pCurrentShader) m_pCurrentShader->setMVPMatrix(mvp.m);
 }
 
@@ -335,9 +357,7 @@ void GraphicsManager::drawTexturedQuad(GxColourBuffer* texture, int16_t srcX, in
   const float sU = texture->getScaleS(), sV = texture->getScaleT();
   const float s0 = sU * float(srcX - offX), s1 = sU * float(srcX - offX + sw);
   const float t0 = sV * float(srcY - offY), t1 = sV * float(srcY - offY + sh);
-  DynaVertexBuffer* b = getDynaVertexBuffer(64);
-  if (!b) return;
-  auto* v = static_cast<float*>(b->data);
+  float v[16];
   const float st[4][2] = {{s0, t0}, {s1, t0}, {s1, t1}, {s0, t1}};
   for (int i = 0; i < 4; ++i) {
     v[i * 4] = corners[i].x + float(dstX);
@@ -345,36 +365,109 @@ void GraphicsManager::drawTexturedQuad(GxColourBuffer* texture, int16_t srcX, in
     v[i * 4 + 2] = st[i][0];
     v[i * 4 + 3] = st[i][1];
   }
+  const uint32_t colour = uint32_t(red) | uint32_t(green) << 8 | uint32_t(blue) << 16 | uint32_t(alpha) << 24;
+  if (m_batching && !separateAlpha) {
+    if (m_run.count && (m_run.texture != texture || m_run.shader != m_pCurrentShader || m_run.colour != colour ||
+                        m_run.count >= kMaxQuads))
+      flushQuads();
+    if (m_run.count >= m_runCapacity && !growRun()) {
+      if (!m_run.count) return;  // no memory for the quad: nothing drawn
+      flushQuads();              // the full buffer takes the next run
+    }
+    if (!m_run.count) m_run = QuadRun{texture, m_pCurrentShader, colour, 0};
+    std::memcpy(static_cast<float*>(m_pRunBuffer->data) + m_run.count * 16, v, sizeof v);
+    ++m_run.count;
+    return;
+  }
+  flushQuads();
   enableVertexAttribs(5);
   KIV_GL(glActiveTexture(GL_TEXTURE0));
-  bindTexture(texture, 0);
+  bindTextureNow(texture, 0);
   if (separateAlpha) {
     KIV_GL(glActiveTexture(GL_TEXTURE1));
     KIV_GL(glBindTexture(GL_TEXTURE_2D, etc1->getAlphaTextureName()));
     if (m_pCurrentShader) m_pCurrentShader->setInt("s_texture_a", 1);
   }
-  setColour(uint32_t(red) | uint32_t(green) << 8 | uint32_t(blue) << 16 | uint32_t(alpha) << 24);
-  KIV_GL(glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, v));
-  KIV_GL(glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 16, v + 2));
-  const uint16_t* indices = quadIndicesFor(1);
-  if (indices) KIV_GL(glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, indices));
+  setColourNow(colour);
+  DynaVertexBuffer* b = getDynaVertexBuffer(64);
+  if (!b) return;
+  std::memcpy(b->data, v, sizeof v);
+  drawQuadVertices(static_cast<const float*>(b->data), 1);
   if (separateAlpha) KIV_GL(glActiveTexture(GL_TEXTURE0));
 }
 
+void GraphicsManager::drawQuadVertices(const float* vertices, int32_t quads) {
+  KIV_GL(glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, vertices));
+  KIV_GL(glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 16, vertices + 2));
+  const uint16_t* indices = quadIndicesFor(quads);
+  if (indices) drawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_SHORT, indices);
+}
+
+void GraphicsManager::drawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  ++m_drawCount;
+  KIV_GL(glDrawElements(mode, count, type, indices));
+}
+
+bool GraphicsManager::setQuadBatching(bool on) {
+  flushQuads();
+  const bool previous = m_batching;
+  m_batching = on;
+  return previous;
+}
+
+void GraphicsManager::flushQuads() {
+  if (!m_run.count) return;
+  const QuadRun run = m_run;
+  m_run.count = 0;
+  // The run's shader is still current: every shader change flushed first.
+  if (m_pCurrentShader) m_pCurrentShader->enableVertexAttribs(5);
+  KIV_GL(glActiveTexture(GL_TEXTURE0));
+  bindTextureNow(run.texture, 0);
+  setColourNow(run.colour);
+  drawQuadVertices(static_cast<const float*>(m_pRunBuffer->data), run.count);
+}
+
+bool GraphicsManager::growRun() {
+  if (m_runCapacity >= kMaxQuads) return false;
+  const int32_t capacity = m_runCapacity ? std::min(m_runCapacity * 2, kMaxQuads) : 64;
+  DynaVertexBuffer* b = getDynaVertexBuffer(uint32_t(capacity) * 64);
+  if (!b) return false;
+  if (m_run.count) std::memcpy(b->data, m_pRunBuffer->data, size_t(m_run.count) * 64);
+  m_pRunBuffer = b;
+  m_runCapacity = capacity;
+  return true;
+}
+
+bool GraphicsManager::beginLayerStateChange(uint32_t modes, const void* shader) {
+  if (modes == m_layerState && shader == m_pLayerShader) return false;
+  flushQuads();
+  m_layerState = modes;
+  m_pLayerShader = shader;
+  return true;
+}
+
 void GraphicsManager::setColour(uint32_t rgba8) {
+  flushQuads();
+  setColourNow(rgba8);
+}
+
+void GraphicsManager::setColourNow(uint32_t rgba8) {
   if (m_pCurrentShader) m_pCurrentShader->setBuiltinColour(rgba8);
 }
 
 void GraphicsManager::enableVertexAttribs(uint32_t mask) {
+  flushQuads();
   if (m_pCurrentShader) m_pCurrentShader->enableVertexAttribs(mask);
 }
 
 void GraphicsManager::setTextureEnabled(bool enabled) {
+  flushQuads();
   if (m_pCurrentShader) m_pCurrentShader->setTextureEnabled(enabled);
 }
 
 void GraphicsManager::unbindMeshShader() {
   if (!m_pCurrentMeshShader) return;
+  flushQuads();
   m_pCurrentMeshShader->unbind();
   m_pCurrentMeshShader = nullptr;
 }
@@ -389,6 +482,7 @@ void GraphicsManager::drawMesh(const GxMeshView& mesh, const Matrix2D& world, co
   };
   static const ElementType kTypes[7] = {{3, GL_FLOAT}, {2, GL_FLOAT}, {1, GL_FLOAT},        {3, GL_SHORT},
                                         {2, GL_SHORT}, {1, GL_SHORT}, {4, GL_UNSIGNED_BYTE}};
+  flushQuads();
   uint32_t mask = 0;
   for (uint32_t i = 0; i < mesh.elementCount && mesh.elements; ++i) {
     const GxMeshView::Element& e = mesh.elements[i];
@@ -422,8 +516,7 @@ void GraphicsManager::drawMesh(const GxMeshView& mesh, const Matrix2D& world, co
     }
     previous = s.shader;
     if (s.triangleCount && mesh.indices)
-      KIV_GL(glDrawElements(GL_TRIANGLES, GLsizei(s.triangleCount * 3), GL_UNSIGNED_SHORT,
-                            mesh.indices + s.firstIndex));
+      drawElements(GL_TRIANGLES, GLsizei(s.triangleCount * 3), GL_UNSIGNED_SHORT, mesh.indices + s.firstIndex);
   }
   m_pDrawnMesh = nullptr;
   unbindMeshShader();
@@ -522,6 +615,6 @@ void GxGlyphBatch::flush() {
   KIV_GL(glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, data));
   KIV_GL(glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 16, data + 2));
   const uint16_t* indices = gm->quadIndicesFor(count);
-  if (indices) KIV_GL(glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, indices));
+  if (indices) gm->countDraw(), KIV_GL(glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, indices));
   begin(capacity);
 }

@@ -174,6 +174,30 @@ class GraphicsManager : public Manager {
                         int16_t dstX, int16_t dstY, int16_t dstW, int16_t dstH, const Matrix2D* transform,
                         uint8_t alpha, uint8_t red, uint8_t green, uint8_t blue, uint32_t unused = 0);
 
+  // Quad batching: drawTexturedQuad extends a pending run while the texture,
+  // shader, colour, MVP and texturing state match, and the run is drawn in
+  // one call when any of them changes, when another road draws or changes
+  // GL state (every setter and bind here, the mesh draw, the glyph batch,
+  // targets, post effects, each layer's blend and colour-combine changes,
+  // actors that draw by themselves, the end of a layer and of the frame), or
+  // at kMaxQuads quads. Pixels and their order are those of one draw per
+  // quad. ETC1 textures with an alpha plane are never batched. On by
+  // default; the previous setting is returned.
+  bool setQuadBatching(bool on);
+  bool isQuadBatching() const { return m_batching; }
+  // Draws the pending run, if any.
+  void flushQuads();
+  // glDrawElements calls the manager made (quads, runs, meshes, glyphs).
+  uint32_t getDrawCount() const { return m_drawCount; }
+  void resetDrawCount() { m_drawCount = 0; }
+  // For the glyph batch, which draws by itself.
+  void countDraw() { ++m_drawCount; }
+  // What the layer calls before it changes blending or the colour-combine
+  // uniform itself: the run is drawn first when the value differs from the
+  // one last applied; false when nothing needs to change.
+  bool beginLayerStateChange(uint32_t modes, const void* shader);
+  void forgetLayerState() { m_layerState = 0xFFFFFFFFu, m_pLayerShader = nullptr; }
+
   // Points the attributes at the mesh's elements, then draws each sub-mesh
   // with its material bound; MVP and colour go to the current shader for the
   // first sub-mesh and whenever the material changes. Elements of an unknown
@@ -206,6 +230,32 @@ class GraphicsManager : public Manager {
   static bool listed(const KivList<GxLayer*>& list, GxLayer* layer);
   void snapshot(std::vector<GxLayer*>& out) const;
 
+  // The pending quads: 4 vertices of {x, y, s, t} each.
+  struct QuadRun {
+    GxColourBuffer* texture = nullptr;
+    ShaderGLSL* shader = nullptr;
+    uint32_t colour = 0;
+    int32_t count = 0;
+  };
+  void drawQuadVertices(const float* vertices, int32_t quads);
+  void bindTextureNow(GxColourBuffer* texture, uint32_t unit);
+  void setColourNow(uint32_t rgba8);
+  void drawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
+
+  // Room for at least one more quad in the run's pool buffer (64, 128, ...
+  // up to kMaxQuads quads, the content kept); false when the pool cannot
+  // give it.
+  bool growRun();
+
+  QuadRun m_run;
+  DynaVertexBuffer* m_pRunBuffer = nullptr;
+  int32_t m_runCapacity = 0;
+  bool m_batching = true;
+  uint32_t m_drawCount = 0;
+  uint32_t m_layerState = 0xFFFFFFFFu;
+  const void* m_pLayerShader = nullptr;
+  Matrix3D m_lastMVP;
+  ShaderGLSL* m_pLastMVPShader = nullptr;
   int32_t m_materialChannelCount = 0;
   uint8_t m_materialChannels[kMaterialChannels] = {};
   const GxMesh* m_pDrawnMesh = nullptr;

@@ -13,6 +13,10 @@ class GxActor2D : public GxActor2DAttribute {
   ~GxActor2D() override;
   void reset() override;
   void update(float seconds) override {}
+  // True for actors whose render changes GL state only through the graphics
+  // manager, so that the layer may leave the manager's quad run pending
+  // across them; the others are drawn between flushes.
+  virtual bool drawsOnlyThroughManager() const { return false; }
 
   GxLayer2D* getLayer() const { return m_pLayer; }
   // Set by the layer only.

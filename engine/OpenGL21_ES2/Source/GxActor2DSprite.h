@@ -33,6 +33,7 @@ class GxActor2DSprite : public GxActor2D {
   // padding widens the probe. Edges count as inside.
   virtual bool hitTest(float x, float y, float alphaThreshold, const Vector2& padding);
   const GxColourBuffer* getDrawnTexture() const override;
+  bool drawsOnlyThroughManager() const override { return true; }
 
   // Replaces the animations with one per animation of resource (in key
   // order, settings and events copied); the first becomes current as read,

@@ -127,16 +127,33 @@ void GxLayer2D::render(GxLayer2D* view) {
   GraphicsManager* gm = GraphicsManager::getInstance();
   // Made once: every actor of every frame sets it.
   static const KivWString kCombineMode("u_colorCombineMode");
+  gm->flushQuads();
+  gm->forgetLayerState();
   auto drawOne = [&](GxActor2D* actor) {
     if (!actor->isVisible()) return;
     actor->bindShader();
-    applyBlendMode(actor->getBlendMode(), intoTarget);
-    if (ShaderGLSL* shader = gm->getCurrentShader()) shader->setInt(kCombineMode, actor->getColorBlend());
+    ShaderGLSL* shader = gm->getCurrentShader();
+    // Blending and the combine uniform change only between runs of quads.
+    const uint32_t modes =
+        uint32_t(actor->getBlendMode()) | uint32_t(intoTarget) << 8 | uint32_t(actor->getColorBlend()) << 16;
+    if (gm->beginLayerStateChange(modes, shader)) {
+      applyBlendMode(actor->getBlendMode(), intoTarget);
+      if (shader) shader->setInt(kCombineMode, actor->getColorBlend());
+    }
+    if (actor->drawsOnlyThroughManager()) {
+      actor->render(viewProjection);
+      return;
+    }
+    gm->flushQuads();
     actor->render(viewProjection);
+    gm->flushQuads();
+    gm->forgetLayerState();
   };
   const uint32_t stamp = m_removals;
   for (GxActor2D* a : snapshot(intoTarget))
     if (stamp == m_removals || contains(a)) drawOne(a);
+  gm->flushQuads();
+  gm->forgetLayerState();
   gm->setShader("Default");
   const GLenum error = takeGLError();
   if (error != GL_NO_ERROR) KIV_LOG("OpenGL error 0x%04X in %s (%s:%d)", error, "GxLayer2D::render", __FILE__, 232);

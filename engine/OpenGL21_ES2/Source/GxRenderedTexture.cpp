@@ -37,6 +37,7 @@ void GxRenderedTexture::createFramebuffer() {
 }
 
 void GxRenderedTexture::bind() {
+  if (GraphicsManager* gm = GraphicsManager::existingInstance()) gm->flushQuads();
   KIV_GL(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_savedBinding));
   KIV_GL(glBindFramebuffer(GL_FRAMEBUFFER, m_fbo.get()));
   KIV_GL(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_name.get(), 0));
@@ -47,6 +48,7 @@ void GxRenderedTexture::bind() {
 }
 
 void GxRenderedTexture::unbind() {
+  if (GraphicsManager* gm = GraphicsManager::existingInstance()) gm->flushQuads();
   KIV_GL(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_savedBinding)));
   GraphicsManager::resetViewport();
   KIV_GL(glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));

@@ -448,9 +448,11 @@ TEST_F(GraphicsManagerTest, APoolThatCannotAllocateGivesNullAndNothingIsDrawn) {
     Memory::injectFailures(Memory::HEAP_GRAPHICS, 0, 0);
     EXPECT_EQ(recorder.count(), 2u);
   }
+  gm()->flushQuads();
   EXPECT_EQ(gl.pixel(30, 30), (Rgba{0, 0, 0, 255}));
   EXPECT_EQ(gm()->inUseBufferCount(), 0u);
   gm()->drawTexturedQuad(white.get(), 0, 0, -1, -1, 10, 10, 50, 50, nullptr, 255, 255, 255, 255);
+  gm()->flushQuads();
   EXPECT_EQ(gl.pixel(30, 30), (Rgba{255, 255, 255, 255}));
   EXPECT_TRUE(GLTestContext::drainErrors().empty());
 }

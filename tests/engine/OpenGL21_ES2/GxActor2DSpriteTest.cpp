@@ -222,3 +222,87 @@ TEST_F(GxActor2DSpriteDrawTest, AStretchedButtonKeepsItsCornersExact) {
   EXPECT_EQ(gl.pixel(130, 230), corner[3]);
   EXPECT_EQ(gl.pixel(134, 234), (Rgba{0, 0, 0, 255}));
 }
+
+namespace {
+
+// A w x h texture of one colour.
+std::unique_ptr<GxTexture> solid(uint32_t w, uint32_t h, const Rgba& c) {
+  auto t = std::make_unique<GxTexture>(w, h, false, true);
+  t->fill(c.data());
+  t->upload();
+  return t;
+}
+
+}  // namespace
+
+TEST_F(GxActor2DSpriteDrawTest, BatchedQuadsReadBackAsOneDrawPerQuad) {
+  GraphicsManager* gm = GraphicsManager::getInstance();
+  const auto red = solid(16, 16, {255, 0, 0, 255});
+  const auto blue = solid(16, 16, {0, 0, 255, 160});
+  auto redSprite = oneCell(red.get());
+  auto blueSprite = oneCell(blue.get());
+  // A mixed scene: overlapping sprites of two textures, tints, blend modes
+  // and colour-combine modes, with rectangles (which draw by themselves)
+  // in between.
+  std::vector<std::unique_ptr<GxActor2D>> actors;
+  GxLayer2D layer;
+  for (int i = 0; i < 60; ++i) {
+    auto s = std::make_unique<GxActor2DSprite>();
+    s->setSpriteResource(i % 3 == 0 ? blueSprite.get() : redSprite.get());
+    s->setPosition({float(20 + (i % 10) * 9), float(20 + (i / 10) * 9)});
+    s->setScale({1.0f + float(i % 4) * 0.25f, 1.0f});
+    s->setRotation(float(i % 5) * 0.1f);
+    const uint8_t tint[4] = {255, uint8_t(100 + i), 255, uint8_t(i % 7 == 0 ? 128 : 255)};
+    if (i % 11 == 0) s->setColor(tint);
+    s->setBlendMode(uint8_t(i % 13 == 0 ? 1 : 0));
+    s->setColorBlend(uint8_t(i % 17 == 0 ? 1 : 0));
+    layer.addActor(s.get());
+    actors.push_back(std::move(s));
+    if (i % 20 == 10) {
+      auto r = std::make_unique<GxActor2DRect>();
+      r->setRect(float(15 + i), 30, 20, 40);
+      const uint8_t green[4] = {0, 255, 0, 200};
+      r->setColor(green);
+      layer.addActor(r.get());
+      actors.push_back(std::move(r));
+    }
+  }
+  layer.update(0);
+  std::vector<uint8_t> pixels[2];
+  uint32_t draws[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    gm->setQuadBatching(pass == 0);
+    GLTestContext::clear({10, 20, 30, 255});
+    gm->resetDrawCount();
+    layer.render();
+    draws[pass] = gm->getDrawCount();
+    pixels[pass] = gl.readPixels(0, 0, 256, 256);
+  }
+  gm->setQuadBatching(true);
+  EXPECT_TRUE(pixels[0] == pixels[1]);
+  EXPECT_EQ(draws[1], 60u);  // one per quad (the rectangles draw by themselves)
+  EXPECT_LT(draws[0], draws[1]);
+  EXPECT_TRUE(GLTestContext::drainErrors().empty());
+}
+
+TEST_F(GxActor2DSpriteDrawTest, AThousandSameStateQuadsMakeOneDraw) {
+  GraphicsManager* gm = GraphicsManager::getInstance();
+  const auto sheet = solid(64, 64, {200, 100, 50, 255});
+  auto res = oneCell(sheet.get());
+  GxLayer2D layer;
+  std::vector<std::unique_ptr<GxActor2DSprite>> sprites;
+  for (int i = 0; i < 1000; ++i) {
+    auto s = std::make_unique<GxActor2DSprite>();
+    s->setSpriteResource(res.get());
+    s->setPosition({float(i % 40 * 25), float(i / 40 * 30)});
+    layer.addActor(s.get());
+    sprites.push_back(std::move(s));
+  }
+  layer.update(0);
+  GLTestContext::clear({0, 0, 0, 255});
+  gm->resetDrawCount();
+  layer.render();
+  EXPECT_EQ(gm->getDrawCount(), 1u);
+  EXPECT_EQ(gl.pixel(10, 10), (Rgba{200, 100, 50, 255}));
+  EXPECT_EQ(gl.pixel(1000, 740), (Rgba{200, 100, 50, 255}));  // the last sprite
+}

@@ -231,7 +231,9 @@ TEST(GxActor3DModel, SetAnimationTable) {
     EXPECT_EQ(model.getAnimation()->getFrame(), c.restarted ? 0.0f : 5.0f);
     EXPECT_FLOAT_EQ(model.getCrossFadeTime(), c.fade);
     EXPECT_EQ(model.getChosenTransition() != nullptr, c.chosen);
-    if (c.chosen) EXPECT_EQ(model.getNextAnimation() != nullptr, true);
+    if (c.chosen) {
+      EXPECT_NE(model.getNextAnimation(), nullptr);
+    }
     EXPECT_EQ(model.getFadeClock(), 0u);
   }
   Matrix3D m;
