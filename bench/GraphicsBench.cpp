@@ -1,7 +1,9 @@
 // Frames per second of 1000 blended 64x64 textured quads on a surfaceless
 // 1024x768 pbuffer: drawn through the graphics manager (drawTexturedQuad from
-// a 2D layer) beside a raw GLES 2 loop on the same quads, one draw per quad
-// and one batched draw. Each frame ends with glFinish so GL's work counts.
+// a 2D layer), as 1000 animated sprites over cells of one sheet (quad
+// batching on and off, and as nine-grids), beside a raw GLES 2 loop on the
+// same quads, one draw per quad and one batched draw. Each frame ends with
+// glFinish so GL's work counts.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
@@ -19,8 +21,11 @@
 #include "GraphicsManager.h"
 #include "GraphicsWiring.h"
 #include "GxLayer2D.h"
+#include "GxActor2DSprite.h"
+#include "GxAnim2DSprite.h"
 #include "GxPresenter.h"
 #include "Pbuffer.h"
+#include "GxSpriteResource.h"
 #include "GxTexture.h"
 #include "ShaderGLSL.h"
 #include "ShaderMap.h"
@@ -44,6 +49,7 @@ std::string readFile(const std::string& path) {
 struct Scene {
   Pbuffer pbuffer;
   std::unique_ptr<GxTexture> texture;
+  std::unique_ptr<GxTexture> sheet;  // four 64 x 64 cells side by side
   std::unique_ptr<ShaderGLSL> shader;
   bool ok = false;
 
@@ -65,6 +71,12 @@ struct Scene {
     for (int y = 0; y < kSide; ++y)
       for (int x = 0; x < kSide; ++x, p += 4) p[0] = uint8_t(x * 4), p[1] = uint8_t(y * 4), p[2] = 128, p[3] = 160;
     texture->upload();
+    sheet = std::make_unique<GxTexture>(4 * kSide, kSide, false, true);
+    p = sheet->getPixels();
+    for (uint32_t y = 0; y < sheet->getTextureHeight(); ++y)
+      for (uint32_t x = 0; x < sheet->getTextureWidth(); ++x, p += 4)
+        p[0] = uint8_t(x), p[1] = uint8_t(y * 4), p[2] = 128, p[3] = 160;
+    sheet->upload();
     GraphicsManager::getInstance()->setShader("Default");
     ok = true;
   }
@@ -108,6 +120,54 @@ void BM_GraphicsManager(benchmark::State& state) {
     glFinish();
   }
   gm->removeLayer(&layer);
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// 1000 sprites playing a four-cell animation over one 256 x 64 sheet (cells
+// of 64 x 64, two frames each, endless), each from its own start frame;
+// arg 0: batching on (1) or off (0); arg 1: drawn as nine-grids of the same
+// size with insets 8 (1) or plain (0).
+void BM_Sprites(benchmark::State& state) {
+  Scene& scene = Scene::get();
+  if (!scene.ok) return state.SkipWithError("no GL");
+  GraphicsManager* gm = GraphicsManager::getInstance();
+  GxSpriteResource resource;
+  auto* spin = new GxSpriteResource::ResAnim;
+  for (int c = 0; c < 4; ++c) {
+    GxSpriteResource::ResCell cell;
+    cell.texture = scene.sheet.get();
+    cell.x = uint16_t(c * kSide), cell.width = kSide, cell.height = kSide;
+    cell.framesPerCell = 2;
+    spin->addCell(cell);
+  }
+  spin->computeCellStarts();
+  spin->setRepeat(GxAnim::kForever);
+  const_cast<GxSpriteResource::AnimMap&>(resource.getAnimations()).insert(spin, "Spin");
+  GxLayer2D layer;
+  std::vector<std::unique_ptr<GxActor2DSprite>> sprites;
+  for (int i = 0; i < kQuads; ++i) {
+    sprites.push_back(std::make_unique<GxActor2DSprite>());
+    GxActor2DSprite* s = sprites.back().get();
+    s->setSpriteResource(&resource);
+    s->getCurrentAnim()->setFrame(float(i % 8));
+    if (state.range(1)) s->setGrid9Insets(8, 8, 8, 8, kSide, kSide);
+    s->setPosition({Scene::quadX(i), Scene::quadY(i)});
+    layer.addActor(s);
+  }
+  const bool previous = gm->setQuadBatching(state.range(0) != 0);
+  gm->addLayer(&layer);
+  uint32_t draws = 0;
+  for (auto _ : state) {
+    gm->resetDrawCount();
+    gm->update(16);
+    draws = gm->getDrawCount();
+    glFinish();
+  }
+  gm->removeLayer(&layer);
+  gm->setQuadBatching(previous);
+  state.SetLabel(std::string(state.range(0) ? "batched" : "one draw per quad") +
+                 (state.range(1) ? ", nine-grids" : ""));
+  state.counters["draws"] = double(draws);
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -232,8 +292,40 @@ void BM_RawBatched(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The raw batched loop over the sprites' sheet: each quad samples the cell
+// its sprite would show, the cells moving on by one every other frame.
+void BM_RawBatchedSheet(benchmark::State& state) {
+  Scene& scene = Scene::get();
+  if (!scene.ok) return state.SkipWithError("no GL");
+  RawProgram raw(true);
+  const std::vector<uint16_t> idx = quadIndices(kQuads);
+  std::vector<float> vertices(size_t(kQuads) * 16);
+  const float cellS = float(kSide) / float(scene.sheet->getTextureWidth());
+  uint32_t frame = 0;
+  for (auto _ : state) {
+    scene.pbuffer.swapBuffers();
+    raw.begin(scene.sheet->getTextureName());
+    ++frame;
+    for (int i = 0; i < kQuads; ++i) {
+      float* v = vertices.data() + size_t(i) * 16;
+      writeQuad(v, i);
+      const float s0 = cellS * float((uint32_t(i % 8) / 2 + frame / 2) % 4);
+      for (int k = 0; k < 4; ++k) v[k * 4 + 2] = s0 + (v[k * 4 + 2] > 0 ? cellS : 0.0f);
+    }
+    glUniform4f(raw.colour, 1, 1, 1, 1);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, vertices.data());
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 16, vertices.data() + 2);
+    glDrawElements(GL_TRIANGLES, kQuads * 6, GL_UNSIGNED_SHORT, idx.data());
+    glFinish();
+  }
+  state.SetLabel("Default program, the sprites' sheet");
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
 BENCHMARK(BM_GraphicsManager)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sprites)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawOneDrawEach)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawBatched)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawBatchedSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
