@@ -1,10 +1,13 @@
 // Sprite XML on outside bytes, with a few textures loaded: the post-load
 // pass, every cell looked up by frame and checked to lie inside its texture,
 // an actor playing and hit-testing each animation, then the textures
-// released and bound again from the file.
+// released and bound again from the same bytes written as the resource's
+// file.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include "FactoryManager.h"
 #include "GxActor2DSprite.h"
@@ -14,6 +17,7 @@
 #include "GxTexture.h"
 #include "Memory.h"
 #include "ResourceManager.h"
+#include "support/ScratchFolder.h"
 #include "support/XmlFuzzSetup.h"
 
 namespace {
@@ -29,6 +33,8 @@ void setUpOnce() {
     registerClassFactory<GxSpriteResource>("GxSpriteResource");
     GxSpriteResource::registerExtensions();
     ResourceManager* rm = ResourceManager::getInstance();
+    rm->setDataPath(KivWString(scratchFolder().c_str()));
+    mkdir((scratchFolder() + "Sprites").c_str(), 0700);
     rm->addResource(new FuzzImage(64, 32), "Gfx/Sheet.png");
     rm->addResource(new FuzzImage(100, 50), "Gfx/Wide.png");
     rm->addResource(new FuzzImage(8, 8), "Gfx/Walk/walk.0.png");
@@ -58,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setUpOnce();
   if (size > (1u << 20)) return 0;
   ResourceManager* manager = ResourceManager::getInstance();
+  writeScratchFile("Sprites/fuzz.sprite", data, size);
   manager->setCurrentLevel(1);
   void* bytes = Memory::allocate(size + 1, Memory::HEAP_CURRENT, 4);
   if (size) std::memcpy(bytes, data, size);
@@ -80,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     actor.clearAnims();
     sprite->releaseCellTextures();
-    sprite->loadFromFile();  // no such file: the cells stay released
+    sprite->loadFromFile();
+    for (auto* n = anims.first(); n; n = anims.next(n)) checkCells(n->value);
   }
   manager->unloadLevel(1);
   manager->setCurrentLevel(0);
