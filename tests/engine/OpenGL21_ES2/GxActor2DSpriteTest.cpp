@@ -306,3 +306,50 @@ TEST_F(GxActor2DSpriteDrawTest, AThousandSameStateQuadsMakeOneDraw) {
   EXPECT_EQ(gl.pixel(10, 10), (Rgba{200, 100, 50, 255}));
   EXPECT_EQ(gl.pixel(1000, 740), (Rgba{200, 100, 50, 255}));  // the last sprite
 }
+
+TEST_F(GxActor2DSpriteDrawTest, NineGridPiecesDrawnOnePerQuad) {
+  GraphicsManager* gm = GraphicsManager::getInstance();
+  const auto cell = solid(64, 32, {255, 255, 255, 255});
+  auto res = oneCell(cell.get());
+  GxLayer2D layer;
+  GxActor2DSprite actor;
+  actor.setSpriteResource(res.get());
+  layer.addActor(&actor);
+  layer.update(0);
+  struct Case {
+    int inset, w, h;
+    uint32_t pieces;
+    Rgba centre;  // at (100, 50)
+  };
+  const Case cases[] = {
+      {8, 200, 100, 9, {255, 255, 255, 255}},
+      {-5, 200, 100, 1, {255, 255, 255, 255}},  // insets 0: the centre alone
+      {8, 10, 10, 9, {0, 0, 0, 255}},           // inner 0: the middle pieces cover nothing
+  };
+  const bool previous = gm->setQuadBatching(false);
+  for (const Case& c : cases) {
+    actor.setGrid9Insets(c.inset, c.inset, c.inset, c.inset, c.w, c.h);
+    GLTestContext::clear({0, 0, 0, 255});
+    gm->resetDrawCount();
+    layer.render();
+    EXPECT_EQ(gm->getDrawCount(), c.pieces) << c.inset << " " << c.w;
+    EXPECT_EQ(gl.pixel(100, 50), c.centre) << c.inset << " " << c.w;
+  }
+  gm->setQuadBatching(previous);
+  // 64 x 32 with insets 8 over 200 x 100: the stretched centre covers
+  // (8, 8) to (192, 92).
+  actor.setGrid9Insets(8, 8, 8, 8, 200, 100);
+  const uint8_t grey[4] = {128, 128, 128, 255};
+  cell->fill(grey);
+  for (uint32_t y = 8; y < 24; ++y)
+    for (uint32_t x = 8; x < 56; ++x) std::memcpy(cell->getPixels() + (y * cell->getTextureWidth() + x) * 4, "\xff\0\0\xff", 4);
+  cell->upload();
+  GLTestContext::clear({0, 0, 0, 255});
+  layer.render();
+  EXPECT_EQ(gl.pixel(30, 30), (Rgba{255, 0, 0, 255}));  // away from the filtered edges
+  EXPECT_EQ(gl.pixel(170, 70), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(gl.pixel(6, 50), (Rgba{128, 128, 128, 255}));
+  EXPECT_EQ(gl.pixel(194, 50), (Rgba{128, 128, 128, 255}));
+  EXPECT_EQ(gl.pixel(100, 94), (Rgba{128, 128, 128, 255}));
+  EXPECT_EQ(gl.pixel(100, 102), (Rgba{0, 0, 0, 255}));
+}
