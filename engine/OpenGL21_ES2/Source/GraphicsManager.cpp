@@ -380,6 +380,9 @@ void GraphicsManager::drawTexturedQuad(GxColourBuffer* texture, int16_t srcX, in
     return;
   }
   flushQuads();
+  DynaVertexBuffer* b = getDynaVertexBuffer(64);
+  if (!b) return;
+  std::memcpy(b->data, v, sizeof v);
   enableVertexAttribs(5);
   KIV_GL(glActiveTexture(GL_TEXTURE0));
   bindTextureNow(texture, 0);
@@ -389,9 +392,6 @@ void GraphicsManager::drawTexturedQuad(GxColourBuffer* texture, int16_t srcX, in
     if (m_pCurrentShader) m_pCurrentShader->setInt("s_texture_a", 1);
   }
   setColourNow(colour);
-  DynaVertexBuffer* b = getDynaVertexBuffer(64);
-  if (!b) return;
-  std::memcpy(b->data, v, sizeof v);
   drawQuadVertices(static_cast<const float*>(b->data), 1);
   if (separateAlpha) KIV_GL(glActiveTexture(GL_TEXTURE0));
 }
@@ -615,6 +615,9 @@ void GxGlyphBatch::flush() {
   KIV_GL(glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, data));
   KIV_GL(glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 16, data + 2));
   const uint16_t* indices = gm->quadIndicesFor(count);
-  if (indices) gm->countDraw(), KIV_GL(glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, indices));
+  if (indices) {
+    gm->countDraw();
+    KIV_GL(glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, indices));
+  }
   begin(capacity);
 }
