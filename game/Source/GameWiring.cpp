@@ -1,5 +1,6 @@
 #include "GameWiring.h"
 
+#include "GameShellHooks.h"
 #include "ProfileStore.h"
 #include "SDLApp.h"
 
@@ -12,6 +13,26 @@ bool writeShellWindowMode(bool fullScreen) {
   return app && app->writeWindowMode(fullScreen);
 }
 
+void quitShell() { SDLApp::quit(); }
+
+void requestShellFullScreen(bool fullScreen) {
+  if (SDLApp* app = SDLApp::existingInstance()) app->requestedFullScreen = fullScreen ? 1 : 0;
+}
+
+void setShellCursor(const char* name) {
+  if (SDLApp* app = SDLApp::existingInstance()) app->setCursor(name);
+}
+
+void setShellGamma(float value) {
+  if (SDLApp* app = SDLApp::existingInstance()) app->setGamma(value);
+}
+
 }  // namespace
 
-void wireGame() { ProfileStore::setWindowModeWriter(&writeShellWindowMode); }
+void wireGame() {
+  ProfileStore::setWindowModeWriter(&writeShellWindowMode);
+  GameShellHooks::setQuit(&quitShell);
+  GameShellHooks::setRequestFullScreen(&requestShellFullScreen);
+  GameShellHooks::setSetCursor(&setShellCursor);
+  GameShellHooks::setSetGamma(&setShellGamma);
+}

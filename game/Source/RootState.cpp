@@ -2,10 +2,18 @@
 
 #include <new>
 
+#include "AudioManager.h"
 #include "ClassHash.h"
+#include "EventManager.h"
+#include "GameManager.h"
+#include "GameShellHooks.h"
 #include "IODir.h"
 #include "IOFileImplementation.h"
+#include "KivAssert.h"
+#include "KivLog.h"
 #include "KivWString.h"
+#include "Memory.h"
+#include "ProfileStore.h"
 #include "ResourceManager.h"
 #include "XmlResource.h"
 
@@ -13,11 +21,30 @@ namespace {
 
 bool g_startedUp = false;
 
-void registerSceneClasses() {
-  // The scene actors, cameras and controllers are not built yet; the XML
-  // root tags are.
-  XmlResource::setRootTag(KivWString("KIV"));
-  XmlResource::setAltRootTag(KivWString("QNV"));
+bool endsWith(const KivWString& text, const char* suffix) {
+  const KivWString tail(suffix);
+  return text.length() >= tail.length() && text.matchesAt(tail, text.length() - tail.length());
+}
+
+}  // namespace
+
+RootState::RootState() {
+  m_isRoot = true;
+  stopListening();
+  GameShellHooks::requestFullScreen(ProfileStore::getInstance()->getFullscreen() > 0.5f);
+}
+
+void RootState::initState() { loadStateXml(KivWString("States/empty.xml")); }
+
+void RootState::loadStateXml(const KivWString&) { startGame(); }
+
+void RootState::startGame() {
+  GameManager* games = GameManager::getInstance();
+  KIV_ASSERT(games, "Game manager doesn't exist");
+  if (!games) return;
+  EventManager* events = EventManager::getInstance();
+  if (!events->hasTask(games)) events->addTask(games);
+  games->pushState(classNameHash("IntroScreen"), KivWString("belowstate"), KivWString());
 }
 
 void loadCommonPackage() {
@@ -27,7 +54,12 @@ void loadCommonPackage() {
   resources->loadPackage(KivWString("Common"), false, false);
 }
 
-}  // namespace
+void registerSceneClasses() {
+  // The scene actors, cameras and controllers register here once they exist.
+  XmlResource::setRootTag(KivWString("KIV"));
+  XmlResource::setAltRootTag(KivWString("QNV"));
+  loadCommonPackage();
+}
 
 void scanImageCache() {
   ResourceManager* resources = ResourceManager::getInstance();
@@ -40,6 +72,8 @@ void scanImageCache() {
   if (file) {
     file->close();
     delete file;
+  } else if (!endsWith(folder, "/imgcache")) {
+    KIV_LOG("The image cache \"%s\" is not a folder of a cache root: left alone", KivWStringToChar(folder).c_str());
   } else {
     IODir::deleteDirectoryTree(folder);
     IODir::createDirectoryTree(folder);
@@ -52,13 +86,26 @@ void scanImageCache() {
   resources->setCachePath(folder);
 }
 
+void applyAudioVideoSettings() {
+  ProfileStore* settings = ProfileStore::getInstance();
+  if (!settings) return;
+  AudioManager* audio = AudioManager::getInstance();
+  audio->setMusicVolume(settings->getMusicVolume());
+  audio->setFxVolume(settings->getSfxVolume());
+  GameShellHooks::setGamma(2.0f * settings->getGamma() - 1.0f);
+}
+
 State* createRootState() {
   if (!g_startedUp) {
     g_startedUp = true;
     scanImageCache();
     registerSceneClasses();
-    loadCommonPackage();
   }
-  // No settings store exists yet, so there are no volumes or gamma to apply.
-  return new (std::nothrow) RootState;
+  RootState* root = nullptr;
+  {
+    SetHeap heap(Memory::HEAP_GENERAL);
+    root = new (std::nothrow) RootState;
+  }
+  applyAudioVideoSettings();
+  return root;
 }

@@ -1,6 +1,10 @@
 // soundfixtures OUTDIR: writes the seed corpora of the WAV and Ogg fuzz
 // targets (a few small valid and damaged files) into OUTDIR/Wav and OUTDIR/Ogg.
+// soundfixtures --demo OUTDIR: writes the demo data's sounds into
+// OUTDIR/Sound (the click of the menu buttons); `soundfixtures --demo demo`
+// from the source root remakes demo/Sound.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "SoundFixtures.h"
@@ -8,8 +12,17 @@
 using namespace SoundFixtures;
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--demo") {
+    const std::string root = argv[2];
+    std::error_code error;
+    std::filesystem::create_directories(root + "/Sound", error);
+    // A short falling click: 60 ms of a 1.2 kHz tone, mono 22,050 Hz.
+    const bool ok = writeFile(root + "/Sound/Click1.wav", wav(1, 22050, sine16(1, 22050, 1323, 1200.0f, 0.4f)));
+    if (!ok) std::fprintf(stderr, "soundfixtures: could not write into %s\n", root.c_str());
+    return ok ? 0 : 1;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: soundfixtures OUTDIR\n");
+    std::fprintf(stderr, "usage: soundfixtures OUTDIR | soundfixtures --demo OUTDIR\n");
     return 2;
   }
   const std::string root = argv[1];

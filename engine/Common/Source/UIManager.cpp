@@ -230,6 +230,10 @@ void UIManager::deliverEvent(KivUIEvent::UIEvent& event) {
         actor->handleUIEvent(event);
     }
   }
+  tellListenersEvent(event);
+}
+
+void UIManager::tellListenersEvent(KivUIEvent::UIEvent& event) {
   const unsigned n = m_listeners.count();
   for (unsigned i = 0; i < n; ++i)
     if (void* l = m_listeners[i]) static_cast<UIListener*>(l)->onUIEvent(event);

@@ -144,8 +144,11 @@ class UIManager : public Manager, public PCInputListener, public UICommon {
 
  protected:
   // The target's handling of one flushed event (steps of the .cpp), then
-  // every listener's onUIEvent.
-  void deliverEvent(KivUIEvent::UIEvent& event);
+  // every listener's onUIEvent. Both flushes deliver through it; a derived
+  // manager may route targets its own way.
+  virtual void deliverEvent(KivUIEvent::UIEvent& event);
+  // Every listener's onUIEvent.
+  void tellListenersEvent(KivUIEvent::UIEvent& event);
   void tellListenersCommand(UICommand& command);
   PCInputEvent& inputRecord() { return m_input; }
 

@@ -1,0 +1,186 @@
+// GameState: one game screen on the state stack. It owns its GameUIManager
+// (loaded from the screen's XML file under "States/"), finds its game,
+// cursor and loading layers there by the names its constructor set, shows
+// and hides them as it is covered and uncovered, forwards pointer input to
+// its hooks (presses and releases only while no buffered effect runs),
+// plays its music, saves the profile when it stops being current and when
+// it goes, and understands the shared UI command words (onCommand) and
+// events (onUIEvent). Concrete screens override initState (which calls
+// loadStateXml, then setupUI) and add their own words.
+//
+// The life on the stack: loadResources, isLoading (initState at the first
+// poll), enter; update each frame while on top; exit(false) when covered,
+// resume when uncovered; exit(true) when popped, then deletion. Main thread
+// only.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+
+#include "GameStateBase.h"
+#include "InputListener.h"
+#include "KivList.h"
+#include "UIListener.h"
+
+class BufferedEffect;
+class GameUIManager;
+class ProfileStore;
+class Serializer;
+class TiXmlElement;
+class UICommand;
+class UIStyle;
+class XmlResource;
+struct UILayerPtr;
+
+class GameState : public GameStateBase, public UIListener {
+ public:
+  GameState();
+  // Unregisters the name (unless orphaned or the root), deletes the UI
+  // manager and the buffered effects, saves the profile.
+  ~GameState() override;
+  GameState(const GameState&) = delete;
+  GameState& operator=(const GameState&) = delete;
+
+  uint32_t getClassID() const override { return m_classId; }
+  void setClassID(uint32_t id) { m_classId = id; }
+  // Element "State" with id "GameState", the UI manager inside.
+  void serialize(Serializer& w) override;
+
+  void enter() override {}
+  void exit(bool removed) override;
+  void resume() override;
+  void update(float seconds) override;
+  void loadResources() override;
+
+  // The resource at path (a missing one leaves no XML); its first
+  // "UIManager" element loads into the UI manager; the three setting styles
+  // are looked up; the refresh flag is set; the state registers under the
+  // UI manager's id.
+  virtual void loadStateXml(const KivWString& path);
+  // Every package named by an attribute of the resource of that id.
+  virtual void loadXmlPackages(const KivWString& id);
+  // The "UIManager" element of the state XML loaded again into the manager.
+  virtual void loadUIManager();
+  // The keep-drawn flag of the game, cursor, loading and HUD layers.
+  virtual void setPaused(bool shown);
+  virtual void onFrame(float) {}
+  virtual void onFrameEarly(float) {}
+  virtual void onStylusMove(const StylusEvent& e);
+  virtual void onStylusUp(const StylusEvent& e);
+  virtual void onStylusDown(const StylusEvent& e);
+  GameUIManager* getUIManager() const { return m_pUIManager; }
+  // "bg_music" of "music_properties", looped, faded in over
+  // "bg_music_fadeIn" ms.
+  virtual void startMusic();
+  // exit(true), a fresh UI manager, initState again.
+  virtual void rebuildUIManager();
+  // Game layer, HUD, layers named by the parameter "addLayers", the shared
+  // "Glow" and "Dust", cursor and loading layers; Dust and Glow restacked
+  // beneath the cursor layer.
+  virtual void setupUI();
+  // "show" "States/ExitScreen.xml".
+  virtual void showExitScreen();
+
+  void onUIEvent(KivUIEvent::UIEvent& event) override;
+  void onCommand(UICommand& command) override;
+
+  // A format beginning with '$' is used as it stands ('$' kept); else it is
+  // a key of "string_table". Formatted with the integers (formatInts), cut
+  // at 255 characters, into the state's buffer. A key the table lacks gives
+  // "#key#"; without a table the same, logged "String Table should not be
+  // null".
+  const char* getString(const char* format, std::span<const int> ints = {});
+  const char* getString(const char* format, std::initializer_list<int> ints) {
+    return getString(format, std::span<const int>(ints.begin(), ints.size()));
+  }
+
+  // Takes ownership; runs from the next update.
+  void addBufferedEffect(BufferedEffect* effect);
+  bool hasRunningEffects() const { return m_effects.count() > 0; }
+
+  const KivWString& getName() const { return m_name; }
+  const KivWString& getPushParameter() const { return m_pushParameter; }
+  void setPushParameter(const KivWString& p) { m_pushParameter = p; }
+  void setOrphaned() { m_orphaned = 1; }
+  bool isOrphaned() const { return m_orphaned != 0; }
+  bool isCoveredButShown() const { return m_coveredButShown != 0; }
+  XmlResource* getStateXml() const { return m_pStateXml; }
+  UIStyle* getGlobalProperties() const { return m_pGlobalProperties; }
+  UIStyle* getMusicProperties() const { return m_pMusicProperties; }
+  UIStyle* getStringTable() const { return m_pStringTable; }
+  UILayerPtr* getGameLayer() const { return m_pGameLayer; }
+  UILayerPtr* getCursorLayer() const { return m_pCursorLayer; }
+  UILayerPtr* getLoadingLayer() const { return m_pLoadingLayer; }
+  float getPointerX() const { return m_pointer[0]; }
+  float getPointerY() const { return m_pointer[1]; }
+  bool isPointerHeld() const { return m_pointerHeld != 0; }
+  bool isPressPending() const { return m_pressPending != 0; }
+
+  // The state's UI manager's input listener, key and stylus listeners.
+  void startListening();
+  void stopListening();
+
+ protected:
+  // Hooks of the screen furniture (timer, cursor glow, click sounds, the
+  // HUD ribbon, the shared effect layers): nothing yet.
+  virtual void initHud() {}
+  virtual void normaliseTimer() {}
+  virtual void updateClickSounds(float) {}
+  virtual void updateRibbon(float) {}
+  virtual void updateEffectLayers(float) {}
+  // The software cursor "Cursor" of the cursor layer at the clamped pointer
+  // and the system cursor as the setting wants.
+  virtual void updateCursor();
+  // Dust, then Glow, each just beneath the cursor layer.
+  void restackEffectLayers();
+  // Runs the shared command words; false when the name is none of them.
+  bool runCommand(UICommand& command);
+  bool m_isRoot = false;
+
+ private:
+  class GameKeyListener : public KeyListener {
+   public:
+    GameState* state = nullptr;
+  };
+  class GameStylusListener : public StylusListener {
+   public:
+    GameState* state = nullptr;
+    void onStylusMove(StylusEvent e) override;
+    void onStylusDown(StylusEvent e) override;
+    void onStylusUp(StylusEvent e) override;
+  };
+
+  void makeUIManager();
+  void deleteUIManager();
+  void updateEffects(float seconds);
+  void showLayer(UILayerPtr* record);
+  void setProfileData(const KivWString& parameter);
+
+  UILayerPtr* m_pLoadingLayer = nullptr;
+  KivList<BufferedEffect*> m_effects;
+  float m_cursorGlow = 0.0f;
+  float m_cursorGlowTarget = 0.0f;
+  float m_pointer[2] = {-1.0f, -1.0f};
+  float m_previousPointer[2] = {-1.0f, -1.0f};
+  uint8_t m_pointerHeld = 0;
+  uint8_t m_coveredButShown = 0;
+  uint8_t m_pressPending = 0;
+  uint8_t m_clickSuppressed = 0;
+  KivWString m_pushParameter;
+  GameKeyListener m_keyListener;
+  GameStylusListener m_stylusListener;
+  UILayerPtr* m_pGameLayer = nullptr;
+  UILayerPtr* m_pCursorLayer = nullptr;
+  UILayerPtr* m_pHudLayer = nullptr;
+  KivWString m_name;
+  uint8_t m_orphaned = 0;
+  XmlResource* m_pStateXml = nullptr;
+  UIStyle* m_pGlobalProperties = nullptr;
+  UIStyle* m_pMusicProperties = nullptr;
+  UIStyle* m_pStringTable = nullptr;
+  GameUIManager* m_pUIManager = nullptr;
+  char m_text[256] = {};
+  ProfileStore* m_pSettings = nullptr;
+  uint32_t m_classId = 0;
+};

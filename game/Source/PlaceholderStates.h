@@ -1,0 +1,38 @@
+// The sixteen game-state classes as placeholder screens until each screen is
+// built: each names its layers "GameLayer", "CursorLayer" and
+// "LoadingLayer", and its initState loads "States/<ClassName>.xml", then
+// sets the UI up. "IntroScreen" loads the "States" and "Sound" packages
+// first; "ShowScreen" shows the UI file the game manager gave it. Main
+// thread only.
+#pragma once
+#include "GameState.h"
+
+class PlaceholderState : public GameState {
+ public:
+  explicit PlaceholderState(const char* className);
+  virtual const char* getClassName() const { return m_className; }
+  void initState() override;
+
+ private:
+  const char* m_className;
+};
+
+class IntroScreen : public PlaceholderState {
+ public:
+  IntroScreen() : PlaceholderState("IntroScreen") {}
+  void loadResources() override;
+};
+
+class ShowScreen : public PlaceholderState {
+ public:
+  ShowScreen() : PlaceholderState("ShowScreen") {}
+  void setShowFile(const KivWString& file) { m_file = file; }
+  const KivWString& getShowFile() const { return m_file; }
+  void initState() override;
+
+ private:
+  KivWString m_file;
+};
+
+// The factories of the sixteen classes, in the game manager's order.
+void registerPlaceholderStates();
