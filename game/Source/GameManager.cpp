@@ -288,7 +288,10 @@ void GameManager::update(unsigned int) {
   GameState* current = dynamic_cast<GameState*>(states->getCurrentState());
   if (reload && current) {
     reload = 0;
+    // The rebuild stopped the state's input; it is on top, so it listens
+    // again at once.
     current->rebuildUIManager();
+    current->startListening();
   } else if (refresh && current) {
     refresh = 0;
     current->startMusic();

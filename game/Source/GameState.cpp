@@ -232,9 +232,9 @@ void GameState::rebuildUIManager() {
 
 void GameState::startMusic() {
   if (!m_pMusicProperties) return;
-  UIAttribute* music = m_pMusicProperties->findAttribute("bg_music", 0);
+  UIAttribute* music = m_pMusicProperties->findAttribute("bg_music", 1);
   if (!music) return;
-  UIAttribute* fade = m_pMusicProperties->findAttribute("bg_music_fadeIn", 0);
+  UIAttribute* fade = m_pMusicProperties->findAttribute("bg_music_fadeIn", 1);
   const int fadeMs = fade ? parseSaturatingInt(fade->getValue()) : 0;
   AudioManager::getInstance()->playMusic(music->getValue(), -1, fadeMs);
 }
@@ -325,7 +325,7 @@ const char* GameState::getString(const char* format, std::span<const int> ints) 
   if (format[0] == '$') {
     pattern = format;
   } else {
-    UIAttribute* value = m_pStringTable ? m_pStringTable->findAttribute(format, 0) : nullptr;
+    UIAttribute* value = m_pStringTable ? m_pStringTable->findAttribute(format, 1) : nullptr;
     if (!m_pStringTable) KIV_LOG("String Table should not be null");
     if (!value) {
       std::snprintf(m_text, sizeof m_text, "#%s#", format);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DataWiring.h"
+#include "FactoryManager.h"
 #include "KivWString.h"
 #include "LogCapture.h"
 #include "ResourceManager.h"
@@ -36,6 +37,7 @@ class RootStateTest : public ::testing::Test {
   }
   void TearDown() override {
     ResourceManager::shutdown();
+    FactoryManager::deleteInstance();
     fs::remove_all(m_root);
   }
   std::string cacheRoot() const { return (m_root / "cache").string() + "/"; }
