@@ -15,6 +15,7 @@
 #include "ChildProcess.h"
 #include "EfsPacker.h"
 #include "MainLoop.h"
+#include "SignedProfile.h"
 #include "SDLApp.h"
 #include "ShellWiring.h"
 #include "XvfbServer.h"
@@ -25,6 +26,12 @@ namespace {
 
 constexpr const char* kCaption = "Tollbridge Games Inc";
 constexpr int kStartMs = 60000;
+constexpr const char* kSettingsFile = "BrindlemoorVantorDE_DE_.per";
+// The settings the game makes from nothing, but windowed.
+constexpr const char* kWindowedSettings =
+    R"({"cursor":1,"fullscreen":0,"gamma":0.5,"language":"","musicvol":0.5,"profiles":[)"
+    R"({"data":{},"name":""},{"data":{},"name":""},{"data":{},"name":""},{"data":{},"name":""},)"
+    R"({"data":{},"name":""}],"renderQ":1,"sfxvol":0.5})";
 
 void writeFile(const fs::path& path, const std::string& content) {
   fs::create_directories(path.parent_path());
@@ -76,6 +83,21 @@ class ProgramTest : public ::testing::Test {
                               environment(), m_output));
   }
   std::string output() const { return readWholeFile(m_output); }
+  fs::path saveRoot() const { return m_root / "share" / "Tollbridge Games" / "Brindlemoor"; }
+  void writeWindowedSettings() { writeFile(saveRoot() / kSettingsFile, signedProfile(kWindowedSettings)); }
+  // A left click at a point of the virtual screen of the 1024 x 768 window
+  // at (128, 128).
+  void click(int x, int y) {
+    const std::string command = "DISPLAY=" + m_x.display() + " xdotool mousemove " + std::to_string(128 + x) + " " +
+                                std::to_string(128 + y) + " sleep 0.2 mousedown 1 sleep 0.2 mouseup 1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  size_t count(const std::string& text) const {
+    const std::string all = output();
+    size_t n = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
+    return n;
+  }
   void endWithSigterm() {
     m_child.signal(SIGTERM);
     ASSERT_TRUE(m_child.wait(kStartMs)) << output();
@@ -93,6 +115,7 @@ TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm
   ASSERT_TRUE(startX(1280, 1024));
   packDemoData();
   writeFile(m_root / "bin" / "windowmode", "0");
+  writeWindowedSettings();
   startProgram();
   ASSERT_EQ(waitForGeometry(m_x.display(), kCaption, "1024x768+128+128", kStartMs), "1024x768+128+128") << output();
   ASSERT_TRUE(waitForFileText(m_output, "Setting the data path to \"" + (m_root / "Data").string() + "/\"", kStartMs));
@@ -122,23 +145,24 @@ TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm
   EXPECT_TRUE(waitForFileText(m_output, "(12 x 6 x 8)", kStartMs)) << output();
   EXPECT_EQ(output().find("NULL buffer returned from ResourceManager"), std::string::npos) << output();
   EXPECT_EQ(output().find(".$$$"), std::string::npos) << output();
-  // The root state shows the sample screen from the "UI" package (its id is
-  // that of the last included element).
-  EXPECT_TRUE(waitForFileText(m_output, "Sample screen: \"UI/Sample.xml\" loaded as \"SampleCommon\" with 2 layers",
-                              kStartMs))
-      << output();
-  EXPECT_TRUE(waitForFileText(m_output, "Sample screen: showing layer \"main\"", kStartMs)) << output();
-  // Frames run and present: the sample screen draws nothing yet, so the picture is
+  // The root state pushed the intro (level 1), whose fade pushed the menu
+  // (level 2).
+  EXPECT_TRUE(waitForFileText(m_output, "[WD] Setting current resource level: 2", kStartMs)) << output();
+  usleep(500 * 1000);
+  // Frames run and present: the menu's actors draw nothing yet, so the picture is
   // the clear colour, opaque black, across the window.
   for (const auto& [x, y] : {std::pair{128 + 512, 128 + 384}, {140, 140}, {128 + 1000, 128 + 750}}) {
     const auto pixel = screenPixel(m_x.display(), x, y);
     EXPECT_EQ(pixel[0] + pixel[1] + pixel[2], 0) << x << "," << y;
   }
   endWithSigterm();
+  // The root, the intro and the menu ran their initState, once each.
+  EXPECT_EQ(count("calling initState"), 3u) << output();
   EXPECT_EQ(output().find("Game File Corrupted"), std::string::npos) << output();
   EXPECT_EQ(output().find("OpenGL error"), std::string::npos) << output();
-  // The sample file loads without a complaint.
-  for (const char* complaint : {"UI file", "ERROR", "already exists", "is no UI", "No command"})
+  // The state files load without a complaint.
+  for (const char* complaint : {"UI file", "ERROR", "already exists", "is no UI", "No command", "not available",
+                                "refused", "should not be null", "waits a frame"})
     EXPECT_EQ(output().find(complaint), std::string::npos) << complaint << "\n" << output();
 }
 
@@ -150,6 +174,7 @@ TEST_F(ProgramTest, StartedThroughPathItReadsTheWindowModeBesideItsFile) {
   const fs::path copy = m_root / "bin" / "Brindlemoor";
   fs::copy_file(std::string(KIV_TOOLS_DIR) + "/../game/Brindlemoor", copy);
   writeFile(m_root / "bin" / "windowmode", "0");
+  writeWindowedSettings();
   ASSERT_FALSE(fs::exists("windowmode"));
   ASSERT_TRUE(m_child.start(copy.string(), {"Brindlemoor", (m_root / "Data").string()}, environment(), m_output));
   EXPECT_EQ(waitForGeometry(m_x.display(), kCaption, "1024x768+128+128", kStartMs), "1024x768+128+128") << output();
@@ -182,6 +207,51 @@ TEST_F(ProgramTest, WithoutADisplayOrAnEGLDriverItSaysSoAndEndsWithOne) {
     EXPECT_EQ(m_child.exitCode(), 1) << output();
     EXPECT_NE(output().find(c.message), std::string::npos) << output();
   }
+}
+
+// Through the menu with the pointer: "Exit" plays the click, marks the
+// profile and opens the question; "Yes" ends the program in order.
+TEST_F(ProgramTest, ExitAndYesOnTheMenuEndTheProgramWithTheProfileSaved) {
+  ASSERT_TRUE(startX(1280, 1024));
+  packDemoData();
+  writeFile(m_root / "bin" / "windowmode", "0");
+  writeWindowedSettings();
+  startProgram();
+  ASSERT_EQ(waitForGeometry(m_x.display(), kCaption, "1024x768+128+128", kStartMs), "1024x768+128+128") << output();
+  ASSERT_TRUE(waitForFileText(m_output, "[WD] Setting current resource level: 2", kStartMs)) << output();
+  // The menu's input counts after its UI manager's warm-up frames.
+  usleep(1500 * 1000);
+  click(392 + 120, 560 + 32);
+  ASSERT_TRUE(waitForFileText(m_output, "[WD] Setting current resource level: 3", kStartMs)) << output();
+  usleep(1500 * 1000);
+  click(312 + 80, 420 + 32);
+  ASSERT_TRUE(m_child.wait(kStartMs)) << output();
+  EXPECT_TRUE(m_child.exited()) << output();
+  EXPECT_EQ(m_child.exitCode(), 0) << output();
+  EXPECT_EQ(count("Setting the data path to"), 1u) << output();
+  const std::string saved = readWholeFile((saveRoot() / kSettingsFile).string());
+  ASSERT_GT(saved.size(), 32u);
+  const std::string text = saved.substr(0, saved.size() - 32);
+  EXPECT_EQ(saved.substr(saved.size() - 32), profileDigest(text));
+  EXPECT_NE(text.find(R"("profiles":[{"data":{"demo.exitPressed":true})"), std::string::npos) << text;
+  for (const auto& entry : fs::directory_iterator(saveRoot()))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  EXPECT_EQ(readWholeFile((m_root / "bin" / "windowmode").string()), "0");
+}
+
+// The settings ask for full screen (the defaults) while "windowmode" says
+// window: the game relaunches once, full screen, and stays.
+TEST_F(ProgramTest, WithoutSettingsAWindowedStartRelaunchesOnceFullScreen) {
+  ASSERT_TRUE(startX(1280, 1024));
+  packDemoData();
+  writeFile(m_root / "bin" / "windowmode", "0");
+  startProgram();
+  ASSERT_TRUE(waitForFileText(m_output, "[WD] Setting current resource level: 2", kStartMs)) << output();
+  usleep(1000 * 1000);
+  EXPECT_EQ(count("Setting the data path to"), 2u) << output();
+  EXPECT_EQ(readWholeFile((m_root / "bin" / "windowmode").string()), "1");
+  endWithSigterm();
+  EXPECT_EQ(count("Setting the data path to"), 2u) << output();
 }
 
 TEST_F(ProgramTest, WithoutAWindowModeFileItRunsFullScreenAtTheDesktopsHeight) {
