@@ -85,6 +85,17 @@ class ProgramTest : public ::testing::Test {
   std::string output() const { return readWholeFile(m_output); }
   fs::path saveRoot() const { return m_root / "share" / "Tollbridge Games" / "Brindlemoor"; }
   void writeWindowedSettings() { writeFile(saveRoot() / kSettingsFile, signedProfile(kWindowedSettings)); }
+  // The demo archive, "windowmode" 0 and windowed settings: the program
+  // comes up in its 1024 x 768 window at (128, 128) and stays there.
+  void startWindowed() {
+    ASSERT_TRUE(startX(1280, 1024));
+    packDemoData();
+    writeFile(m_root / "bin" / "windowmode", "0");
+    writeWindowedSettings();
+    startProgram();
+    ASSERT_EQ(waitForGeometry(m_x.display(), kCaption, "1024x768+128+128", kStartMs), "1024x768+128+128")
+        << output();
+  }
   // A left click at a point of the virtual screen of the 1024 x 768 window
   // at (128, 128).
   void click(int x, int y) {
@@ -112,12 +123,7 @@ class ProgramTest : public ::testing::Test {
 };
 
 TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm) {
-  ASSERT_TRUE(startX(1280, 1024));
-  packDemoData();
-  writeFile(m_root / "bin" / "windowmode", "0");
-  writeWindowedSettings();
-  startProgram();
-  ASSERT_EQ(waitForGeometry(m_x.display(), kCaption, "1024x768+128+128", kStartMs), "1024x768+128+128") << output();
+  ASSERT_NO_FATAL_FAILURE(startWindowed());
   ASSERT_TRUE(waitForFileText(m_output, "Setting the data path to \"" + (m_root / "Data").string() + "/\"", kStartMs));
   EXPECT_TRUE(m_child.running()) << output();
   EXPECT_TRUE(fs::is_directory(m_root / "share" / "Tollbridge Games" / "Brindlemoor"));
@@ -212,12 +218,7 @@ TEST_F(ProgramTest, WithoutADisplayOrAnEGLDriverItSaysSoAndEndsWithOne) {
 // Through the menu with the pointer: "Exit" plays the click, marks the
 // profile and opens the question; "Yes" ends the program in order.
 TEST_F(ProgramTest, ExitAndYesOnTheMenuEndTheProgramWithTheProfileSaved) {
-  ASSERT_TRUE(startX(1280, 1024));
-  packDemoData();
-  writeFile(m_root / "bin" / "windowmode", "0");
-  writeWindowedSettings();
-  startProgram();
-  ASSERT_EQ(waitForGeometry(m_x.display(), kCaption, "1024x768+128+128", kStartMs), "1024x768+128+128") << output();
+  ASSERT_NO_FATAL_FAILURE(startWindowed());
   ASSERT_TRUE(waitForFileText(m_output, "[WD] Setting current resource level: 2", kStartMs)) << output();
   // The menu's input counts after its UI manager's warm-up frames.
   usleep(1500 * 1000);

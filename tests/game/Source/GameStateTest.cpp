@@ -12,6 +12,7 @@
 #include "GameUIManager.h"
 #include "GraphicsManager.h"
 #include "ProfileStore.h"
+#include "ResourceManager.h"
 #include "StateManager.h"
 #include "UIActor.h"
 #include "UICommand.h"
@@ -67,6 +68,23 @@ TEST_F(GameStateTest, CoveredBelowstateStaysDrawnInactiveAndThePopBringsItBack) 
   EXPECT_EQ(top(), menu);
   EXPECT_TRUE(layer(menu, "GameLayer")->isActive());
   EXPECT_FALSE(menu->isCoveredButShown());
+}
+
+// The refresh flag set by the top state's "refresh" restarts the music of
+// the state a pop uncovers (its "music_properties").
+TEST_F(GameStateTest, APopWithTheRefreshFlagRestartsTheMusicBelow) {
+  addState("Journal", R"(<UIStyle id="music_properties"><UIAttribute name="bg_music" value="Sound/Tune.ogg"/>
+    <UIAttribute name="bg_music_fadeIn" value="250"/></UIStyle><UILayer id="GameLayer"/>)");
+  push("Journal");
+  GameState* credits = push("Credits");
+  frame(2);
+  m_log.clear();
+  credits->onCommand(*std::make_unique<UICommand>(command("refresh")));
+  credits->onCommand(*std::make_unique<UICommand>(command("pop", "1")));
+  frame(2);
+  EXPECT_EQ(narrow(top()->getName()), "Journal");
+  EXPECT_TRUE(m_log.contains("Couldn't play music: Sound/Tune.ogg"));
+  EXPECT_EQ(games().refresh, 0);
 }
 
 TEST_F(GameStateTest, DustAndGlowAreDrawnJustBeneathTheCursorLayer) {
@@ -229,6 +247,68 @@ TEST_F(GameStateTest, TheSoftwareCursorFollowsThePointerWhenTheSettingIsOff) {
   menu->update(0.016f);
   EXPECT_FALSE(cursor->isVisible());
   EXPECT_EQ(s_shell, std::vector<std::string>{"cursor CURSOR"});
+}
+
+// The demo's screens from demo/: the intro's title fades in and its end
+// pushes the menu; a press ends the fade at once, and the menu is still
+// pushed only once. Every state file loads without a complaint.
+class DemoStatesTest : public GameStateTest {
+ protected:
+  void SetUp() override {
+    GameStateTest::SetUp();
+    ResourceManager::getInstance()->setDataPath(KivWString(std::string(KIV_SOURCE_ROOT) + "/demo/"));
+  }
+  unsigned menus() {
+    unsigned n = 0;
+    for (unsigned i = 0; i < stack().getStateCount(); ++i)
+      n += stack().getStack()[i]->getClassID() == KivWString("MainMenu").hash();
+    return n;
+  }
+  // The layers update with the graphics manager's frame.
+  void drawnFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+      frame();
+      GraphicsManager::getInstance()->renderFrame(16);
+    }
+  }
+};
+
+TEST_F(DemoStatesTest, ThePressEndsTheIntroAndTheMenuIsPushedOnce) {
+  GameState* intro = push("IntroScreen");
+  ASSERT_NE(intro, nullptr);
+  UIInputDriver input(intro->getUIManager());
+  drawnFrames(5);
+  EXPECT_EQ(menus(), 0u);
+  input.press(500, 400);
+  input.release(500, 400);
+  input.deliver();
+  drawnFrames(10);
+  EXPECT_EQ(menus(), 1u);
+  drawnFrames(120);  // well past the end of the fade it replaced
+  EXPECT_EQ(menus(), 1u);
+  EXPECT_EQ(narrow(top()->getName()), "MainMenu");
+}
+
+TEST_F(DemoStatesTest, WithoutAPressTheEndOfTheFadePushesTheMenu) {
+  push("IntroScreen");
+  drawnFrames(15);
+  EXPECT_EQ(menus(), 0u);  // the press above ended the fade early
+  drawnFrames(120);
+  EXPECT_EQ(menus(), 1u);
+}
+
+TEST_F(DemoStatesTest, EveryDemoStateFileLoadsWithoutAComplaint) {
+  ResourceManager::getInstance()->loadPackage(KivWString("States"));
+  m_log.clear();
+  for (const char* name : GameManager::kStateClasses) {
+    SCOPED_TRACE(name);
+    GameState* state = push(name);
+    ASSERT_NE(state, nullptr);
+    if (std::string(name) != "ShowScreen") EXPECT_EQ(narrow(state->getName()), name);
+  }
+  for (const std::string& line : m_log.messages())
+    for (const char* complaint : {"UI file", "ERROR", "already exists", "is no UI", "No command", "not available"})
+      EXPECT_EQ(line.find(complaint), std::string::npos) << line;
 }
 
 }  // namespace

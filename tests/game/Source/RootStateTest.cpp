@@ -6,8 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "DataWiring.h"
+#include "GameManager.h"
+#include "GameShellHooks.h"
+#include "ProfileStore.h"
+#include "TestRoots.h"
 #include "FactoryManager.h"
 #include "KivWString.h"
 #include "LogCapture.h"
@@ -36,6 +41,10 @@ class RootStateTest : public ::testing::Test {
     resources->setCachePath(KivWString(cacheRoot()));
   }
   void TearDown() override {
+    GameShellHooks::setRequestFullScreen(nullptr);
+    GameShellHooks::setSetGamma(nullptr);
+    GameManager::deleteInstance();
+    ProfileStore::deleteInstance();
     ResourceManager::shutdown();
     FactoryManager::deleteInstance();
     fs::remove_all(m_root);
@@ -86,6 +95,41 @@ TEST_F(RootStateTest, FirstRootStateDoesTheStartUpWorkOnceAndIsReadyAtOnce) {
   EXPECT_EQ(cachePath(), cacheRoot() + "imgcache/");  // not "imgcache/imgcache/"
   delete first;
   delete second;
+}
+
+// A cache folder that is a link: the link goes, what it pointed at stays.
+TEST_F(RootStateTest, AnImageCacheThatIsALinkIsReplacedAndItsTargetKept) {
+  fs::create_directories(m_root / "elsewhere");
+  std::ofstream(m_root / "elsewhere" / "precious.txt") << "keep";
+  fs::create_directory_symlink(m_root / "elsewhere", m_root / "cache" / "imgcache");
+  scanImageCache();
+  EXPECT_FALSE(fs::is_symlink(m_root / "cache" / "imgcache"));
+  EXPECT_TRUE(fs::is_directory(m_root / "cache" / "imgcache"));
+  EXPECT_TRUE(fs::is_regular_file(m_root / "elsewhere" / "precious.txt"));
+  EXPECT_TRUE(fs::is_regular_file(m_root / "cache" / "imgcache.dev"));
+}
+
+std::vector<std::string> g_requests;
+
+// The window mode asked of the shell (strictly above 0.5 is full screen)
+// and the gamma handed to it (2 x setting - 1).
+TEST_F(RootStateTest, TheRootAsksTheShellForTheSavedWindowModeAndGamma) {
+  TestRoots roots((m_root / "Data").string() + "/", (m_root / "save").string() + "/", cacheRoot());
+  fs::create_directories(m_root / "save");
+  GameShellHooks::setRequestFullScreen([](bool full) { g_requests.push_back(full ? "full" : "window"); });
+  GameShellHooks::setSetGamma([](float g) { g_requests.push_back("gamma " + std::to_string(g)); });
+  struct Case {
+    float fullscreen, gamma;
+    std::vector<std::string> requests;
+  } cases[] = {{0.5f, 0.25f, {"window", "gamma -0.500000"}}, {0.51f, 1.0f, {"full", "gamma 1.000000"}}};
+  for (const Case& c : cases) {
+    g_requests.clear();
+    ProfileStore::getInstance()->setFullscreen(c.fullscreen);
+    ProfileStore::getInstance()->setGamma(c.gamma);
+    State* root = createRootState();
+    EXPECT_EQ(g_requests, c.requests);
+    delete root;
+  }
 }
 
 }  // namespace
