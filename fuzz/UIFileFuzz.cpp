@@ -64,10 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run(data, size);
   // The input managers forget the manager's listener parts here.
   EventManager::getInstance()->update(0);
-  const uint32_t after = liveAllocations();
-  if (after != before) {
-    std::fprintf(stderr, "UI file: %d allocations left behind\n", static_cast<int>(after - before));
-    std::abort();
-  }
+  abortUnlessHeapBack(before, "UI file");
   return 0;
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Memory.h"
@@ -27,4 +29,13 @@ inline uint32_t liveAllocations() {
   uint32_t n = 0;
   for (int h = 0; h < Memory::HEAP_COUNT; ++h) n += Memory::heapStats(h).liveAllocations;
   return n;
+}
+
+// Aborts, naming what was fed, when allocations made since `before` are
+// still live.
+inline void abortUnlessHeapBack(uint32_t before, const char* what) {
+  const uint32_t after = liveAllocations();
+  if (after == before) return;
+  std::fprintf(stderr, "%s: %d allocations left behind\n", what, static_cast<int>(after - before));
+  std::abort();
 }

@@ -54,8 +54,8 @@ GameState::GameState() {
 }
 
 GameState::~GameState() {
-  if (!m_orphaned && !m_isRoot)
-    if (GameManager* games = GameManager::existingInstance()) games->unregisterState(m_name, this);
+  if (!m_orphaned && !m_isRoot && m_registered)
+    if (GameManager* games = GameManager::existingInstance()) games->unregisterState(m_registeredName, this);
   deleteUIManager();
   for (BufferedEffect* effect : m_effects) delete effect;
   m_effects.clear();
@@ -97,15 +97,20 @@ void GameState::loadStateXml(const KivWString& path) {
       if (m_pUIManager) UILoader::loadUIManager(m_pStateXml, element, m_pUIManager);
     }
   }
+  GameManager* games = GameManager::getInstance();
+  // A reload loads the file again: the state is registered once, under
+  // the name it has now.
+  if (m_registered) games->unregisterState(m_registeredName, this);
   if (m_pUIManager) {
     m_pGlobalProperties = m_pUIManager->findStyle(KivWString("global_properties"));
     m_pMusicProperties = m_pUIManager->findStyle(KivWString("music_properties"));
     m_pStringTable = m_pUIManager->findStyle(KivWString("string_table"));
     m_name = m_pUIManager->getId();
   }
-  GameManager* games = GameManager::getInstance();
   games->refresh = 1;
   games->registerState(m_name, this);
+  m_registered = true;
+  m_registeredName = m_name;
 }
 
 void GameState::loadXmlPackages(const KivWString& id) { GameManager::getInstance()->loadXmlPackages(id); }

@@ -175,6 +175,8 @@ class GameState : public GameStateBase, public UIListener {
   UILayerPtr* m_pHudLayer = nullptr;
   KivWString m_name;
   uint8_t m_orphaned = 0;
+  bool m_registered = false;
+  KivWString m_registeredName;
   XmlResource* m_pStateXml = nullptr;
   UIStyle* m_pGlobalProperties = nullptr;
   UIStyle* m_pMusicProperties = nullptr;

@@ -173,7 +173,9 @@ TEST_F(GameManagerTest, PackagesNamedByAttributeValues) {
     SCOPED_TRACE(c.value);
     KivWString package;
     EXPECT_EQ(GameManager::packageOfValue(KivWString(c.value), package), c.ref);
-    if (c.ref == Ref::Package) EXPECT_EQ(package, KivWString(c.package));
+    if (c.ref == Ref::Package) {
+      EXPECT_EQ(package, KivWString(c.package));
+    }
   }
 }
 
@@ -234,6 +236,23 @@ TEST_F(GameManagerTest, RegistrationKeepsOwnEntriesAndRefusesTheRoot) {
   // findStateByClassID takes game states only, top down.
   EXPECT_EQ(games().findStateByName(KivWString("MainMenu")), menu);
   EXPECT_EQ(games().findStateByName(KivWString("Credits")), nullptr);
+}
+
+// A state whose file is missing registers among the unnamed states; a
+// reload loads it again and must not list it twice, or the game manager's
+// destruction would mark a deleted state (ASan).
+TEST_F(GameManagerTest, AReloadedUnnamedStateIsListedOnce) {
+  push("MainMenu");
+  GameState* story = push("StoryBook");  // no States/StoryBook.xml
+  ASSERT_NE(story, nullptr);
+  EXPECT_EQ(story->getName().length(), 0u);
+  games().reload = 1;
+  frame();
+  games().popStates(1);
+  frame(2);
+  EXPECT_EQ(stack().getStateCount(), 1u);
+  EXPECT_FALSE(games().unregisterState(KivWString(), story));
+  GameManager::deleteInstance();
 }
 
 }  // namespace

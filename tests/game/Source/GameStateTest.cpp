@@ -304,7 +304,9 @@ TEST_F(DemoStatesTest, EveryDemoStateFileLoadsWithoutAComplaint) {
     SCOPED_TRACE(name);
     GameState* state = push(name);
     ASSERT_NE(state, nullptr);
-    if (std::string(name) != "ShowScreen") EXPECT_EQ(narrow(state->getName()), name);
+    if (std::string(name) != "ShowScreen") {
+      EXPECT_EQ(narrow(state->getName()), name);
+    }
   }
   for (const std::string& line : m_log.messages())
     for (const char* complaint : {"UI file", "ERROR", "already exists", "is no UI", "No command", "not available"})
