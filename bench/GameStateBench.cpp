@@ -5,8 +5,8 @@
 // once and popped and deleted; UILoadSameFile makes a UI manager, loads the
 // same "UIManager" element into it and deletes it. The state saves the
 // settings twice on its way out (leaving, then deleted); ProfileSaveTwice
-// times those two saves alone, to be taken off. Goal: (GameStatePushFramePop
-// - ProfileSaveTwice) at most 1.2x UILoadSameFile.
+// times those two saves alone (to memory where the system has it). Goal:
+// GameStatePushFramePop at most 1.2x UILoadSameFile, the saves included.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -66,11 +66,16 @@ const FileRoot& root() { return *g_root; }
 
 XmlResource* setUp() {
   static XmlResource* file = [] {
-    const std::string folder = (std::filesystem::temp_directory_path() / "kiv-state-bench").string() + "/";
+    // The saves go to memory where the system has it, so that the disk's
+    // flushes do not drown the rest.
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    const std::string folder = (base / "kiv-state-bench").string() + "/";
     std::filesystem::create_directories(folder);
+    wireData();
+    // After the data wiring, which installs the resource manager's roots.
     g_root = new FileRoot(KivWString(folder.c_str()));
     setFileRoots({root, root, root});
-    wireData();
     registerDataResources();
     registerXmlAndJsonResources();
     XmlResource::setRootTag(KivWString("KIV"));

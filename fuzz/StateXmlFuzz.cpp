@@ -34,14 +34,18 @@ FileRoot* g_root = nullptr;
 const FileRoot& root() { return *g_root; }
 
 void setUp() {
+  setUpXmlResourcesOnce();
+  // After the data wiring, which installs the resource manager's roots:
+  // the settings are saved in the scratch folder.
   g_root = new FileRoot(KivWString(scratchFolder().c_str()));
   setFileRoots({root, root, root});
-  setUpXmlResourcesOnce();
   wireUI();
   registerUIClasses();
   UINames::get();
   ProfileStore::getInstance();
   GameManager::getInstance();
+  // The data root is resolved once, by the first package looked up.
+  ResourceManager::getInstance()->loadPackage(KivWString("Warm"));
   // The sound managers the commands reach exist before the first count.
   AudioManager::getInstance()->playSound(KivWString("Sound/none.wav"), 0, 0);
   AudioManager::getInstance()->playMusic(KivWString("Music/none.ogg"), 0, 0);

@@ -251,6 +251,12 @@ void GameState::showExitScreen() {
   onCommand(show);
 }
 
+void GameState::setEffectLayerFade(float target, float rate) {
+  EffectLayers& shared = EffectLayers::get();
+  shared.target = target;
+  shared.rate = rate;
+}
+
 void GameState::addBufferedEffect(BufferedEffect* effect) {
   if (effect) m_effects.pushBack(effect);
 }

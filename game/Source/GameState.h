@@ -95,6 +95,10 @@ class GameState : public GameStateBase, public UIListener {
     return getString(format, std::span<const int>(ints.begin(), ints.size()));
   }
 
+  // The shared effect layers' target opacity and fade rate per second;
+  // stored for the effect-layer fade of the screen furniture.
+  static void setEffectLayerFade(float target, float rate);
+
   // Takes ownership; runs from the next update.
   void addBufferedEffect(BufferedEffect* effect);
   bool hasRunningEffects() const { return m_effects.count() > 0; }
