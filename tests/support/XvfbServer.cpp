@@ -98,6 +98,20 @@ Window findIn(Display* d, Window w, const std::string& name) {
 
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
+// Xlib's default handler ends the process on any error, and a window can
+// vanish between finding it and asking about it: the helpers ignore errors
+// while they talk to the server.
+class ScopedIgnoreErrors {
+ public:
+  ScopedIgnoreErrors() : m_previous(XSetErrorHandler(&ignoreErrors)) {}
+  ~ScopedIgnoreErrors() { XSetErrorHandler(m_previous); }
+  ScopedIgnoreErrors(const ScopedIgnoreErrors&) = delete;
+  ScopedIgnoreErrors& operator=(const ScopedIgnoreErrors&) = delete;
+
+ private:
+  XErrorHandler m_previous;
+};
+
 }  // namespace
 
 std::string XWindowInfo::geometry() const {
@@ -109,7 +123,7 @@ XWindowInfo windowInfo(const std::string& display, unsigned long id) {
   XWindowInfo info;
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return info;
-  auto previous = XSetErrorHandler(&ignoreErrors);
+  const ScopedIgnoreErrors quiet;
   XWindowAttributes a;
   Window child;
   if (XGetWindowAttributes(d, id, &a)) {
@@ -119,7 +133,6 @@ XWindowInfo windowInfo(const std::string& display, unsigned long id) {
     XTranslateCoordinates(d, id, DefaultRootWindow(d), 0, 0, &info.x, &info.y, &child);
   }
   XSync(d, False);
-  XSetErrorHandler(previous);
   XCloseDisplay(d);
   return info;
 }
@@ -129,10 +142,9 @@ XWindowInfo findWindow(const std::string& display, const std::string& name, int 
   do {
     Display* d = XOpenDisplay(display.c_str());
     if (d) {
-      auto previous = XSetErrorHandler(&ignoreErrors);
+      const ScopedIgnoreErrors quiet;
       const Window w = findIn(d, DefaultRootWindow(d), name);
       XSync(d, False);
-      XSetErrorHandler(previous);
       XCloseDisplay(d);
       if (w) return windowInfo(display, w);
     }
@@ -156,6 +168,7 @@ std::array<uint8_t, 4> screenPixel(const std::string& display, int x, int y) {
   std::array<uint8_t, 4> rgba{0, 0, 0, 0};
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return rgba;
+  const ScopedIgnoreErrors quiet;
   XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
   if (image) {
     const unsigned long p = XGetPixel(image, 0, 0);
@@ -170,6 +183,7 @@ std::array<uint8_t, 4> screenPixel(const std::string& display, int x, int y) {
 bool setActiveWindow(const std::string& display, unsigned long id) {
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return false;
+  const ScopedIgnoreErrors quiet;
   const Atom active = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
   const unsigned long value = id;
   XChangeProperty(d, DefaultRootWindow(d), active, XA_WINDOW, 32, PropModeReplace,
@@ -182,6 +196,7 @@ bool setActiveWindow(const std::string& display, unsigned long id) {
 long motifFunctions(const std::string& display, unsigned long id) {
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return -1;
+  const ScopedIgnoreErrors quiet;
   const Atom motif = XInternAtom(d, "_MOTIF_WM_HINTS", True);
   long functions = -1;
   Atom type = None;
@@ -203,6 +218,7 @@ long motifFunctions(const std::string& display, unsigned long id) {
 bool sendKey(const std::string& display, unsigned long id) {
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return false;
+  const ScopedIgnoreErrors quiet;
   XKeyEvent key{};
   key.display = d;
   key.window = id;
