@@ -3,8 +3,9 @@
 // mounted (archives first, then the native files). Opens and whole-file loads
 // per second (items_per_second) for a file in the archive, a native file
 // beside it and a name found nowhere; an archived and a native folder opened
-// and listed; and an archive lookup with nothing mounted, which is the name's
-// normalisation alone. The loose-file cases run before the mount (the mount
+// and listed; and EFS::lookup of a full name with nothing mounted (the name's
+// normalisation alone) and through the mounted archive, for a name it holds
+// and one it does not. The loose-file cases run before the mount (the mount
 // stays for the process).
 #include <benchmark/benchmark.h>
 
@@ -152,23 +153,24 @@ void folders(benchmark::State& state, bool archive, const char* folder, size_t e
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-void keys(benchmark::State& state) {
-  const std::string root = rootFor(state, false);
+// EFS::lookup of full names (data root first), with or without the archive
+// mounted; every answer is checked against `expectFound`.
+void keys(benchmark::State& state, bool archive, const char* stem, bool expectFound) {
+  const std::string root = rootFor(state, archive);
   if (root.empty()) return;
   std::vector<std::string> names;
-  for (int i = 0; i < 1024; ++i)
-    names.push_back(root + "Gfx/File" + std::to_string((i * 7919) % kArchived) + ".png");
+  for (int i = 0; i < 1024; ++i) names.push_back(root + stem + std::to_string((i * 7919) % kArchived) + ".png");
   size_t at = 0;
   int64_t found = 0;
   for (auto _ : state) {
     MountedEFS* mount = nullptr;
-    found += EFS::lookup(names[at++ & 1023].c_str(), mount, nullptr) >= 0;
+    found += EFS::lookup(names[at++ & 1023].c_str(), mount, nullptr) >= 0 && mount;
   }
-  if (found != 0) state.SkipWithError("a name was found with nothing mounted");
+  if (found != (expectFound ? int64_t(state.iterations()) : 0)) state.SkipWithError("a name was found wrongly");
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-void BM_LookupUnmounted(benchmark::State& state) { keys(state); }
+void BM_LookupUnmounted(benchmark::State& state) { keys(state, false, "Gfx/File", false); }
 void BM_OpenLoose(benchmark::State& state) { opens(state, false, "Native/Note", ".txt", kNative, true); }
 void BM_OpenLooseMissing(benchmark::State& state) {
   opens(state, false, "Sfx/None", ".ogg", kArchived, false);
@@ -182,6 +184,8 @@ void BM_LoadArchived(benchmark::State& state) { loads(state, true, "Gfx/File", "
 void BM_LoadNative(benchmark::State& state) { loads(state, true, "Native/Note", ".txt", kNative); }
 void BM_ListArchivedFolder(benchmark::State& state) { folders(state, true, "Gfx", kArchived); }
 void BM_ListNativeFolder(benchmark::State& state) { folders(state, true, "Native", kNative); }
+void BM_LookupMounted(benchmark::State& state) { keys(state, true, "Gfx/File", true); }
+void BM_LookupMountedMiss(benchmark::State& state) { keys(state, true, "Sfx/None", false); }
 
 }  // namespace
 
@@ -198,3 +202,5 @@ BENCHMARK(BM_LoadArchived)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadNative)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ListArchivedFolder)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ListNativeFolder)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupMounted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupMountedMiss)->Unit(benchmark::kMicrosecond);

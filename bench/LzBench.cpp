@@ -1,19 +1,32 @@
 // LZ payload decoding beside zlib's inflate and LZ4's safe decoder, on the
 // same 1024x1024 RGBA pictures: a photograph-like one (smooth light, texture
 // and sensor noise), flat UI art (solid panels, outlines, transparent
-// margins) and pure noise. Figures: output MB/s (bytes_per_second) and the
-// packed size of each coder.
+// margins) and pure noise. The engine decodes each payload two ways: from
+// memory (Decomp::decompressPayload) and block by block through a decoder
+// whose source is read through its virtual operations (the road a streamed
+// source takes). Figures: output MB/s (bytes_per_second) and the packed size
+// of each coder.
+//
+// Built twice: bench_LzBench (the engine's decoder) and bench_LzBench_ref
+// (KIV_BENCH_REFERENCE: zlib and LZ4 on the system allocator, linking nothing
+// of the engine). Every decoded picture is compared with the original (outside
+// the timing) and the output is wiped before the next iteration.
 #include <benchmark/benchmark.h>
-#include <lz4.h>
-#include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
+#ifdef KIV_BENCH_REFERENCE
+#include <lz4.h>
+#include <zlib.h>
+#else
 #include "Decomp.h"
 #include "LzEncoder.h"
+#endif
 
 namespace {
 
@@ -71,19 +84,25 @@ const Bytes& picture(int which) {
 
 const char* kNames[3] = {"photo", "flat", "noise"};
 
-void BM_KivLz(benchmark::State& state) {
-  const Bytes& pixels = picture(int(state.range(0)));
-  const Bytes payload = LzEncoder::encodePayload(pixels.data(), uint32_t(pixels.size()));
-  Bytes out(pixels.size());
+// Times `decode` (which answers whether it succeeded) over the picture's
+// bytes; every iteration's output is checked against the picture and wiped
+// outside the timing.
+template <class Decode>
+void decodes(benchmark::State& state, const Bytes& pixels, Bytes& out, Decode decode) {
+  bool right = true;
   for (auto _ : state) {
-    const bool ok = Decomp::decompressPayload(payload.data(), uint32_t(payload.size()), out.data(), uint32_t(out.size()));
-    benchmark::DoNotOptimize(ok);
+    right = decode() && right;
+    state.PauseTiming();
+    right = right && std::memcmp(out.data(), pixels.data(), pixels.size()) == 0;
+    std::memset(out.data(), 0xA5, out.size());
+    state.ResumeTiming();
   }
-  if (out != pixels) state.SkipWithError("round trip differs");
+  if (!right) state.SkipWithError("round trip differs");
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pixels.size()));
-  state.counters["packed"] = double(payload.size());
   state.SetLabel(kNames[state.range(0)]);
 }
+
+#ifdef KIV_BENCH_REFERENCE
 
 void BM_ZlibInflate(benchmark::State& state) {
   const Bytes& pixels = picture(int(state.range(0)));
@@ -91,14 +110,11 @@ void BM_ZlibInflate(benchmark::State& state) {
   Bytes packed(packedSize);
   compress2(packed.data(), &packedSize, pixels.data(), uLong(pixels.size()), 6);
   Bytes out(pixels.size());
-  for (auto _ : state) {
+  decodes(state, pixels, out, [&] {
     uLongf outSize = uLongf(out.size());
-    benchmark::DoNotOptimize(uncompress(out.data(), &outSize, packed.data(), packedSize));
-  }
-  if (out != pixels) state.SkipWithError("round trip differs");
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pixels.size()));
+    return uncompress(out.data(), &outSize, packed.data(), packedSize) == Z_OK && outSize == out.size();
+  });
   state.counters["packed"] = double(packedSize);
-  state.SetLabel(kNames[state.range(0)]);
 }
 
 void BM_Lz4DecompressSafe(benchmark::State& state) {
@@ -108,18 +124,82 @@ void BM_Lz4DecompressSafe(benchmark::State& state) {
                                               reinterpret_cast<char*>(packed.data()), int(pixels.size()),
                                               int(packed.size()));
   Bytes out(pixels.size());
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(LZ4_decompress_safe(reinterpret_cast<const char*>(packed.data()),
-                                                 reinterpret_cast<char*>(out.data()), packedSize, int(out.size())));
-  }
-  if (out != pixels) state.SkipWithError("round trip differs");
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pixels.size()));
+  decodes(state, pixels, out, [&] {
+    return LZ4_decompress_safe(reinterpret_cast<const char*>(packed.data()), reinterpret_cast<char*>(out.data()),
+                               packedSize, int(out.size())) == int(out.size());
+  });
   state.counters["packed"] = double(packedSize);
-  state.SetLabel(kNames[state.range(0)]);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ZlibInflate)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lz4DecompressSafe)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+#else
+
+// A source read only through the decoder's virtual operations, as a
+// streamed one would be: one block's packed bytes.
+class BlockStream final : public Decomp {
+ public:
+  BlockStream(const uint8_t* at, uint32_t size) : m_at(at), m_end(at + size) {}
+  uint32_t readBytes(uint8_t* destination, uint32_t count) override {
+    const uint32_t left = uint32_t(m_end - m_at);
+    if (count > left) count = left;
+    std::memcpy(destination, m_at, count);
+    m_at += count;
+    return count;
+  }
+
+ private:
+  const uint8_t* m_at;
+  const uint8_t* m_end;
+};
+
+// The payload's blocks decoded through BlockStream; false on a bad header or
+// a corrupt block.
+bool decodeThroughVirtualSource(const Bytes& payload, Bytes& out) {
+  const uint8_t* at = payload.data() + 4;
+  const uint8_t* end = payload.data() + payload.size();
+  uint32_t produced = 0;
+  while (produced < out.size()) {
+    if (end - at < 4) return false;
+    const uint32_t unpacked = uint32_t(at[0]) | (uint32_t(at[1]) << 8);
+    const uint32_t packed = uint32_t(at[2]) | (uint32_t(at[3]) << 8);
+    at += 4;
+    if (unpacked == 0 || packed > uint32_t(end - at)) return false;
+    const uint32_t want = std::min<uint32_t>(unpacked, uint32_t(out.size()) - produced);
+    BlockStream block(at, packed);
+    block.setOutput(out.data() + produced, want);
+    block.decompress();
+    if (block.isCorrupt() || block.position() != want) return false;
+    produced += want;
+    at += packed;
+  }
+  return true;
+}
+
+void BM_KivLz(benchmark::State& state) {
+  const Bytes& pixels = picture(int(state.range(0)));
+  const Bytes payload = LzEncoder::encodePayload(pixels.data(), uint32_t(pixels.size()));
+  Bytes out(pixels.size());
+  decodes(state, pixels, out, [&] {
+    return Decomp::decompressPayload(payload.data(), uint32_t(payload.size()), out.data(), uint32_t(out.size()));
+  });
+  state.counters["packed"] = double(payload.size());
+}
+
+void BM_KivLzVirtualSource(benchmark::State& state) {
+  const Bytes& pixels = picture(int(state.range(0)));
+  const Bytes payload = LzEncoder::encodePayload(pixels.data(), uint32_t(pixels.size()));
+  Bytes out(pixels.size());
+  decodes(state, pixels, out, [&] { return decodeThroughVirtualSource(payload, out); });
+  state.counters["packed"] = double(payload.size());
 }
 
 }  // namespace
 
 BENCHMARK(BM_KivLz)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibInflate)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Lz4DecompressSafe)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KivLzVirtualSource)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+#endif

@@ -1,11 +1,13 @@
-// Start-up of the program under Xvfb: the time from exec to the first frame
-// and the peak resident memory, for the game on the packed demo data beside
-// the bare SDL 1.2 + EGL program (tools/barewindow) that opens the same
-// window and swaps once, in the same run and on the same X server.
+// Start-up of the program under Xvfb: the time from exec to the return of its
+// first eglSwapBuffers and the peak resident memory, for the game on the
+// packed demo data beside the bare SDL 1.2 + EGL program (tools/barewindow)
+// that opens the same window and swaps once, on the same X server.
 //
-// The game's mark is its first frame's root-state push ("[WD] Setting current
-// resource level: 0"), which comes after its first presented frame: the
-// figure is an upper bound. Each run ends with SIGTERM.
+// Both are timed at the same mark: libkiv_swapmark.so, preloaded into each,
+// writes a line when the first eglSwapBuffers has returned. The runs are
+// interleaved (bare, game, game, bare, ...) before either benchmark reports;
+// each benchmark then reports its program's runs, one per iteration. Each run
+// ends with SIGTERM and must exit with 0.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -14,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +93,7 @@ Run runUntil(const std::string& program, const std::vector<std::string>& argv, c
     setenv("DISPLAY", g_display.c_str(), 1);
     setenv("HOME", (g_root / "home").c_str(), 1);
     setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
+    setenv("LD_PRELOAD", KIV_SWAPMARK, 1);
     std::vector<char*> args;
     std::vector<std::string> copies = argv;
     for (std::string& a : copies) args.push_back(a.data());
@@ -121,45 +125,63 @@ Run runUntil(const std::string& program, const std::vector<std::string>& argv, c
   return run;
 }
 
-void measure(benchmark::State& state, const std::string& program, const std::vector<std::string>& argv,
-             const std::string& mark) {
-  if (!startXvfb() || !prepareData()) {
-    state.SkipWithError("no Xvfb or no demo archive");
-    return;
+constexpr int kRuns = 8;
+const char kMark[] = "kiv-swapmark: first eglSwapBuffers returned";
+
+struct Program {
+  std::string exe;
+  std::vector<std::string> argv;
+};
+
+Program bareWindow() {
+  const std::string exe = (buildFolder() / "tools" / "barewindow").string();
+  return {exe, {exe}};
+}
+
+// Started as bin/Brindlemoor so that it finds the windowed "windowmode".
+Program game() {
+  return {(buildFolder() / "game" / "Brindlemoor").string(),
+          {(g_root / "bin" / "Brindlemoor").string(), (g_root / "Data").string()}};
+}
+
+// kRuns runs of each program, interleaved; index 0 the bare window, 1 the
+// game. Empty when the X server or the data could not be made.
+const std::vector<Run>* interleavedRuns() {
+  static std::vector<Run> runs[2];
+  static bool done = false;
+  if (!done) {
+    done = true;
+    if (!startXvfb() || !prepareData()) return nullptr;
+    const Program programs[2] = {bareWindow(), game()};
+    for (int k = 0; k < kRuns; ++k)
+      for (int side : {k % 2, 1 - k % 2}) runs[side].push_back(runUntil(programs[side].exe, programs[side].argv, kMark));
   }
+  return runs[0].empty() ? nullptr : runs;
+}
+
+void report(benchmark::State& state, int side) {
+  const std::vector<Run>* runs = interleavedRuns();
+  if (!runs) return state.SkipWithError("no Xvfb or no demo archive");
   long peak = 0;
+  size_t at = 0;
+  bool right = true;
   for (auto _ : state) {
-    const Run run = runUntil(program, argv, mark);
-    if (!run.ok) {
-      state.SkipWithError(("the program did not reach \"" + mark + "\" or did not end with 0").c_str());
-      return;
-    }
+    const Run& run = runs[side][at++ % runs[side].size()];
+    right = right && run.ok;
     state.SetIterationTime(run.seconds);
     peak = std::max(peak, run.peakKiB);
   }
+  if (!right) state.SkipWithError("a run did not reach the first eglSwapBuffers or did not end with 0");
   state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
 }
 
-void BM_BareSdlEglWindow(benchmark::State& state) {
-  const std::string exe = (buildFolder() / "tools" / "barewindow").string();
-  measure(state, exe, {exe}, "presented");
-}
-
-void BM_GameToFirstFrame(benchmark::State& state) {
-  if (!startXvfb() || !prepareData()) {
-    state.SkipWithError("no Xvfb or no demo archive");
-    return;
-  }
-  const std::string exe = (buildFolder() / "game" / "Brindlemoor").string();
-  // Started as bin/Brindlemoor so that it finds the windowed "windowmode".
-  measure(state, exe, {(g_root / "bin" / "Brindlemoor").string(), (g_root / "Data").string()},
-          "[WD] Setting current resource level: 0");
-}
+void BM_BareSdlEglWindow(benchmark::State& state) { report(state, 0); }
+void BM_GameToFirstFrame(benchmark::State& state) { report(state, 1); }
 
 }  // namespace
 
-BENCHMARK(BM_BareSdlEglWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(BM_GameToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_BareSdlEglWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+BENCHMARK(BM_GameToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 // Ends the private X server and the temporary data once every run is done.
 struct Cleanup {

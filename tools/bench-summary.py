@@ -5,7 +5,8 @@ bench/goals.txt the engine-to-reference time ratio, taken round by round
 (the two sides of one round ran next to each other) and reported as its
 median and spread. A goal is met only when the median ratio meets it. A
 benchmark whose result check failed in any round is reported as failed, and
-its goals as not met.
+its goals as not met. A goal whose limit is "-" is a comparison without a
+goal: its ratio is reported alone.
 
 Usage: bench-summary.py <goals file> <family> <round json files...>"""
 import json
@@ -70,16 +71,19 @@ def main():
     for g in goals:
         if g[0] != family:
             continue
-        engine, reference, limit = g[1], g[2], float(g[3])
+        engine, reference = g[1], g[2]
+        limit = None if g[3] == "-" else float(g[3])
         what = g[4].strip() if len(g) > 4 else ""
+        head = f"ratio {engine} / {reference}" if limit is None else f"goal {engine} / {reference} <= {limit:g}"
         if engine in failed or reference in failed or engine not in times or reference not in times:
-            print(f"  goal {engine} / {reference} <= {limit:g}: NOT MET (a side failed or did not run) {what}")
+            verdict = "" if limit is None else " NOT MET"
+            print(f"  {head}:{verdict} (a side failed or did not run) {what}")
             continue
         rounds = sorted(set(times[engine]) & set(times[reference]))
         ratios = [times[engine][r] / times[reference][r] for r in rounds]
         m = statistics.median(ratios)
-        verdict = "met" if m <= limit else "NOT MET"
-        print(f"  goal {engine} / {reference} <= {limit:g}: {m:.2f} ({min(ratios):.2f}..{max(ratios):.2f}, "
+        verdict = "no goal" if limit is None else "met" if m <= limit else "NOT MET"
+        print(f"  {head}: {m:.2f} ({min(ratios):.2f}..{max(ratios):.2f}, "
               f"{len(ratios)} rounds) {verdict}  {what}")
 
 
