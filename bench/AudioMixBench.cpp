@@ -178,8 +178,9 @@ void BM_LibvorbisMusicAndSixOggEffects(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LibvorbisMusicAlone)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LibvorbisMusicAndSixOggEffects)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Thirty iterations each: the reported time is a small part of the real one.
+BENCHMARK(BM_LibvorbisMusicAlone)->UseManualTime()->Iterations(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LibvorbisMusicAndSixOggEffects)->UseManualTime()->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 #else
 

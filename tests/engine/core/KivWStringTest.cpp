@@ -168,6 +168,14 @@ TEST(KivWString, IncrementalHashEqualsAFreshOne) {
     std::vector<KivWString> pieces;
   };
   const std::string longAscii(700, 'k');  // past one growth step of 512 units
+  // Pieces of 0 to 40 units, each of its own text: every length of a short
+  // append into a buffer with room.
+  std::vector<KivWString> shortPieces;
+  for (int n = 0; n <= 40; ++n) {
+    std::string text;
+    for (int k = 0; k < n; ++k) text += char('A' + (n + k) % 26);
+    shortPieces.push_back(KivWString(text.c_str()));
+  }
   const Case cases[] = {
       {"ascii", {"Hidden ", "object ", "", "scene"}},
       {"two-byte forms", {"sc\xc3\xa8ne ", "\xc3\xa9", "caf\xc3\xa9"}},
@@ -179,6 +187,7 @@ TEST(KivWString, IncrementalHashEqualsAFreshOne) {
       {"two high halves", {KivWString(high), KivWString(high), KivWString(low)}},
       {"units with a 0 inside", {"ab", KivWString(withZero, 3), "cd"}},
       {"growth", {"start ", longAscii.c_str(), "\xc3\xa9", longAscii.c_str()}},
+      {"every short length", shortPieces},
   };
   for (const auto& c : cases) {
     KivWString appended, viaUtf8, viaPlus;
