@@ -20,7 +20,6 @@
 #include "ResourceManager.h"
 #include "ResourceRegistration.h"
 #include "TempFolder.h"
-#include "TestRoots.h"
 #include "XmlResource.h"
 
 inline KivWString W(const char* text) { return KivWString(text); }
@@ -64,10 +63,11 @@ class RecordingHost : public GameFlowHost {
 
 class GameFlowFixture : public ::testing::Test {
  protected:
-  GameFlowFixture() : m_roots(m_data.path() + "/", m_save.path() + "/") {
+  GameFlowFixture() {
     wireData();
     ResourceManager* manager = ResourceManager::getInstance();
     manager->setDataPath(W(m_data.path() + "/"));
+    manager->setSavePath(W(m_save.path() + "/"));
     registerDataResources();
     registerXmlAndJsonResources();
     XmlResource::setRootTag(W("KIV"));
@@ -111,6 +111,10 @@ class GameFlowFixture : public ::testing::Test {
   }
 
   ProfileStore& store() { return *ProfileStore::getInstance(); }
+  static std::string documentText() {
+    const std::unique_ptr<KivWString> json(ProfileStore::getInstance()->document()->toJSON());
+    return KivWStringToChar(*json).c_str();
+  }
   bool flag(const std::string& key) { return store().getBool(W(key)); }
   int number(const std::string& key) { return store().getInt(W(key)); }
   std::string text(const std::string& key) { return U(store().getString(W(key))); }
@@ -131,7 +135,6 @@ class GameFlowFixture : public ::testing::Test {
 
   TempFolder m_data;
   TempFolder m_save;
-  TestRoots m_roots;
   LogCapture m_log;
   RecordingHost host;
 
