@@ -1,0 +1,150 @@
+// The data lint over copies of the demo data with one fault each: the exact
+// line, and exit 1 from the program; the demo itself gives no line and 0.
+#include "DataLint.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDemo = std::string(KIV_SOURCE_ROOT) + "/demo";
+const std::string kFlow = "States/GameFlowPart1.xml";
+
+class DataLintTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fresh(); }
+  // The copy made again from the demo.
+  void fresh() {
+    fs::remove_all(m_copy.path());
+    fs::create_directory(m_copy.path());
+    fs::copy(kDemo, m_copy.path(), fs::copy_options::recursive);
+  }
+  // Replaces the first `from` in the copied file by `to`.
+  void edit(const std::string& file, const std::string& from, const std::string& to) {
+    std::string text = m_copy.read(file);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    m_copy.write(file, text);
+  }
+  std::vector<std::string> lint() {
+    std::vector<std::string> faults;
+    lintData(m_copy.path(), faults);
+    return faults;
+  }
+  int run(const std::string& folder) {
+    const std::string command = std::string(KIV_TOOLS_DIR) + "/datalint " + folder + " >/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  TempFolder m_copy;
+};
+
+TEST_F(DataLintTest, TheDemoDataIsClean) {
+  EXPECT_EQ(lint(), std::vector<std::string>{});
+  EXPECT_EQ(run(kDemo), 0);
+}
+
+TEST_F(DataLintTest, EachFaultOfTheGameFlowGivesItsLine) {
+  struct Row {
+    const char* from;
+    const char* to;
+    const char* line;
+    const char* consequence = nullptr;  // a second line the fault causes
+  };
+  const Row rows[] = {
+      {"storyboard=sb1,", "storyboard=sb9,", "States/GameFlowPart1.xml: chapter1: \"storyboard=sb9\" names no story board"},
+      {"scene=demo.garden,", "scene=demo.pier2,",
+       "States/GameFlowPart1.xml: chapter1: \"scene=demo.pier2\" names no scene of its chapter"},
+      {"minigame=MemoryGame:1", "minigame=MemoGame:1",
+       "States/GameFlowPart1.xml: chapter1: \"minigame=MemoGame:1\" names no registered state class"},
+      {"minigame=MemoryGame:1", "minigame=MemoryGame",
+       "States/GameFlowPart1.xml: chapter1: \"minigame=MemoryGame\" has no \":\" phase"},
+      {"push=GameCompleteAnim", "push=GameComplete",
+       "States/GameFlowPart1.xml: chapter1: \"push=GameComplete\" names no registered state class"},
+      {"push=GameCompleteAnim", "jump=GameCompleteAnim",
+       "States/GameFlowPart1.xml: chapter1: \"jump=GameCompleteAnim\" is no autoplay entry"},
+      {"storyboard=sb1,scene", "storyboard=sb1, scene",
+       "States/GameFlowPart1.xml: chapter1: autoplay item \" scene=demo.garden\" has outer spaces"},
+      {"extends=\"sb1\"", "extends=\"sb3\"",
+       // Without its base, sb2's own picture names its package.
+       "States/GameFlowPart1.xml: sb2: extends \"sb3\", which is no earlier story board",
+       "States/GameFlowPart1.xml: sb2: package folder \"Moneyshots/sb1_pic2\" missing"},
+      {" show=\"storyboard=sb2\"", "", "States/GameFlowPart1.xml: demo.town.interlude1: Interlude has no show"},
+      {"keyItemLocations=\"demo.garden\"", "keyItemLocations=\"demo.pier\"",
+       "States/GameFlowPart1.xml: demo.town: keyItemLocations \"demo.pier\" is no scene of it"},
+      {"advanceCount=\"6\"", "advanceCount=\"7\"",
+       "States/GameFlowPart1.xml: demo.town: advanceCount 7 is above the 6 entries of its scenes"},
+      {"id=\"demo.cellar\"", "id=\"demo.garden\"", "States/GameFlowPart1.xml: demo.garden: Scene id repeated"},
+      {"id=\"demo.harbour\"", "id=\"demo.town\"", "States/GameFlowPart1.xml: demo.town: Location id repeated"},
+      {"<Show id=\"sb1_pic1\"", "<Show id=\"sb1_pic0\"",
+       "States/GameFlowPart1.xml: sb1: package folder \"Moneyshots/sb1_pic0\" missing",
+       "States/GameFlowPart1.xml: sb2: package folder \"Moneyshots/sb1_pic0\" missing"},
+      {"<Chapters>", "<Chapter id=\"first\"/><Chapters><Chapter id=\"empty\"/>",
+       "States/GameFlowPart1.xml: empty: the first chapter has no location"},
+      {"<GameFlow id=\"GameFlow\">", "<GameFlow id=\"Flow\">",
+       "States/GameFlowPart1.xml: GameFlow: no GameFlow element with the id \"GameFlow\""},
+      {"<KIV>", "<Other>", "States/GameFlowPart1.xml: XML: does not parse (Error reading end tag.)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    fresh();
+    edit(kFlow, row.from, row.to);
+    std::vector<std::string> expected{row.line};
+    if (row.consequence) expected.push_back(row.consequence);
+    EXPECT_EQ(lint(), expected);
+  }
+  fresh();
+  edit(kFlow, "storyboard=sb1,", "storyboard=sb9,");
+  EXPECT_EQ(run(m_copy.path()), 1);
+}
+
+TEST_F(DataLintTest, MissingFilesPackagesAndStateLayoutsAreNamed) {
+  fs::remove(m_copy / kFlow);
+  fs::remove(m_copy / "DefaultShaders/Default.shader");
+  fs::remove_all(m_copy / "Common");
+  m_copy.write("States/ExitScreen.xml", "<QNV><UIManager id=\"Exit\"><UILayer id=\"Other\"/></UIManager></QNV>");
+  m_copy.write("States/ProfileCorruptScreen.xml", "<KIV><UIManager><UILayer id=\"GameLayer\"/></UIManager></KIV>");
+  m_copy.write("States/PauseScreen.xml", "<Pause/>");
+  EXPECT_EQ(lint(), (std::vector<std::string>{
+                        "Common: package: folder missing",
+                        "DefaultShaders: Default.shader: missing",
+                        "States/ExitScreen.xml: GameLayer: no layer \"GameLayer\" for the keys",
+                        "States/ProfileCorruptScreen.xml: UIManager: no UIManager element with an id",
+                        "States/PauseScreen.xml: root: no root element \"KIV\" or \"QNV\"",
+                        "States/GameFlowPart1.xml: file: missing",
+                    }));
+}
+
+TEST(DataLintFormatTest, FormatsTakeIntegersOnlyAndNoMoreThanPassed) {
+  struct Row {
+    const char* format;
+    int arguments;
+    const char* line;  // "" when clean
+  };
+  const Row rows[] = {
+      {"Sound/Turn_Page%d.wav", 1, ""},
+      {"%02d%% done %u", 2, ""},
+      {"plain", 0, ""},
+      {"Sound/%s.wav", 1, "GameDataNames.h: Sound/%s.wav: a conversion other than an integer one"},
+      {"%d/%d", 1, "GameDataNames.h: %d/%d: 2 conversions for 1 arguments"},
+      {"%5.1f", 1, "GameDataNames.h: %5.1f: a conversion other than an integer one"},
+      {"cut %", 0, "GameDataNames.h: cut %: a conversion other than an integer one"},
+      {"%n", 1, "GameDataNames.h: %n: a conversion other than an integer one"},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> faults;
+    lintFormat(row.format, row.arguments, faults);
+    EXPECT_EQ(faults, *row.line ? std::vector<std::string>{row.line} : std::vector<std::string>{}) << row.format;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+#include "DataLint.h"
+
+#include <tinyxml.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "GameDataNames.h"
+#include "GameFlowXml.h"
+#include "KivWString.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string u8(const KivWString& text) { return KivWStringToChar(text).c_str(); }
+
+class Lint {
+ public:
+  Lint(const std::string& root, std::vector<std::string>& faults) : m_root(root), m_faults(faults) {}
+
+  void fault(const std::string& file, const std::string& name, const std::string& problem) {
+    m_faults.push_back(file + ": " + name + ": " + problem);
+  }
+  bool exists(const std::string& relative) const { return fs::exists(fs::path(m_root) / relative); }
+
+  // Parses the file into doc; false (and a fault) when it cannot be read or
+  // parsed, or has no root element "KIV" or "QNV".
+  bool load(const std::string& file, TiXmlDocument& doc, TiXmlElement*& root) {
+    std::ifstream in(fs::path(m_root) / file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+      fault(file, "file", "cannot be read");
+      return false;
+    }
+    doc.Parse(text.str().c_str());
+    if (doc.Error()) {
+      fault(file, "XML", std::string("does not parse (") + doc.ErrorDesc() + ")");
+      return false;
+    }
+    root = doc.FirstChildElement("KIV");
+    if (!root) root = doc.FirstChildElement("QNV");
+    if (!root) fault(file, "root", "no root element \"KIV\" or \"QNV\"");
+    return root != nullptr;
+  }
+
+  void stateFiles() {
+    for (const StateXmlName& name : kStateXmlFiles) {
+      if (!exists(name.file)) continue;
+      TiXmlDocument doc;
+      TiXmlElement* root = nullptr;
+      if (!load(name.file, doc, root)) continue;
+      TiXmlElement* manager = root->FirstChildElement("UIManager");
+      if (!manager || !flowHas(manager, "id") || flowText(manager, "id").length() == 0)
+        fault(name.file, "UIManager", "no UIManager element with an id");
+      if (name.needsGameLayer && !hasElementWithId(root, "GameLayer"))
+        fault(name.file, "GameLayer", "no layer \"GameLayer\" for the keys");
+    }
+  }
+
+  void packages() {
+    for (const PackageName& package : kPackages) {
+      if (!fs::is_directory(fs::path(m_root) / package.folder)) {
+        fault(package.folder, "package", "folder missing");
+      } else if (package.file && !exists(std::string(package.folder) + "/" + package.file)) {
+        fault(package.folder, package.file, "missing");
+      }
+    }
+  }
+
+  void gameFlow();
+
+ private:
+  static bool hasElementWithId(const TiXmlElement* element, const char* id) {
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+      const char* value = child->Attribute("id");
+      if ((value && std::strcmp(value, id) == 0) || hasElementWithId(child, id)) return true;
+    }
+    return false;
+  }
+
+  // The list attribute's items, each checked for outer spaces (an item with
+  // them is left out, so it gives no second line).
+  std::vector<std::string> items(const TiXmlElement* element, const char* attribute, const std::string& owner) {
+    KivArray<KivWString> list;
+    flowList(element, attribute, list);
+    std::vector<std::string> out;
+    for (const KivWString& item : list) {
+      if (item.trim() != item) {
+        fault(kGameFlowFile, owner, std::string(attribute) + " item \"" + u8(item) + "\" has outer spaces");
+        continue;
+      }
+      out.push_back(u8(item));
+    }
+    return out;
+  }
+  void unique(std::set<std::string>& seen, const std::string& kind, const std::string& id) {
+    if (!seen.insert(id).second) fault(kGameFlowFile, id, kind + " id repeated");
+  }
+  // One autoplay, afterward or show item of the chapter whose scenes are given.
+  void entry(const std::string& owner, const std::string& item, const std::set<std::string>& scenes) {
+    if (item.empty() || item == "pop" || item == "skipChapter") return;
+    const size_t eq = item.find('=');
+    const std::string kind = eq == std::string::npos ? item : item.substr(0, eq);
+    const std::string value = eq == std::string::npos ? "" : item.substr(eq + 1);
+    if (kind == "storyboard") {
+      if (!m_boards.count(value)) fault(kGameFlowFile, owner, "\"" + item + "\" names no story board");
+    } else if (kind == "scene") {
+      if (!scenes.count(value)) fault(kGameFlowFile, owner, "\"" + item + "\" names no scene of its chapter");
+    } else if (kind == "minigame") {
+      const size_t colon = value.find(':');
+      if (colon == std::string::npos) {
+        fault(kGameFlowFile, owner, "\"" + item + "\" has no \":\" phase");
+      } else if (!isStateClass(value.substr(0, colon))) {
+        fault(kGameFlowFile, owner, "\"" + item + "\" names no registered state class");
+      }
+    } else if (kind == "push") {
+      if (!isStateClass(value)) fault(kGameFlowFile, owner, "\"" + item + "\" names no registered state class");
+    } else {
+      fault(kGameFlowFile, owner, "\"" + item + "\" is no autoplay entry");
+    }
+  }
+  static bool isStateClass(const std::string& name) {
+    for (const char* c : kStateClasses)
+      if (name == c) return true;
+    return false;
+  }
+  void storyBoards(TiXmlElement* chapters);
+  void chapter(TiXmlElement* c, std::set<std::string>& chapterIds, std::set<std::string>& locationIds,
+               std::set<std::string>& sceneIds, std::set<std::string>& interludeIds);
+
+  std::string m_root;
+  std::vector<std::string>& m_faults;
+  std::set<std::string> m_boards;
+};
+
+void Lint::storyBoards(TiXmlElement* chapters) {
+  struct Board {
+    std::string package;
+  };
+  std::map<std::string, Board> earlier;
+  for (TiXmlElement* b = flowChild(chapters, "Storyboard"); b; b = flowNext(b)) {
+    const std::string id = u8(flowText(b, "id"));
+    Board board;
+    if (flowHas(b, "extends")) {
+      const std::string base = u8(flowText(b, "extends"));
+      auto it = earlier.find(base);
+      if (it == earlier.end()) {
+        fault(kGameFlowFile, id, "extends \"" + base + "\", which is no earlier story board");
+      } else {
+        board.package = it->second.package;
+      }
+    }
+    if (flowHas(b, "cluePackage")) board.package = u8(flowText(b, "cluePackage"));
+    std::set<std::string> shows;
+    if (board.package.empty() && id != "storydirections" && id != "storyclue") {
+      if (TiXmlElement* first = flowChild(b, "Show")) board.package = "Moneyshots/" + u8(flowText(first, "id"));
+    }
+    if (!board.package.empty() && !fs::is_directory(fs::path(m_root) / board.package))
+      fault(kGameFlowFile, id, "package folder \"" + board.package + "\" missing");
+    if (earlier.count(id)) fault(kGameFlowFile, id, "Storyboard id repeated");
+    earlier.emplace(id, board);
+  }
+}
+
+void Lint::chapter(TiXmlElement* c, std::set<std::string>& chapterIds, std::set<std::string>& locationIds,
+                   std::set<std::string>& sceneIds, std::set<std::string>& interludeIds) {
+  const std::string id = u8(flowText(c, "id"));
+  unique(chapterIds, "Chapter", id);
+  std::set<std::string> scenes;
+  for (TiXmlElement* l = flowChild(c, "Location"); l; l = flowNext(l))
+    for (TiXmlElement* s = flowChild(l, "Scene"); s; s = flowNext(s)) scenes.insert(u8(flowText(s, "id")));
+  for (const std::string& item : items(c, "autoplay", id)) entry(id, item, scenes);
+  for (const std::string& item : items(c, "afterward", id)) entry(id, item, scenes);
+
+  for (TiXmlElement* l = flowChild(c, "Location"); l; l = flowNext(l)) {
+    const std::string location = u8(flowText(l, "id"));
+    unique(locationIds, "Location", location);
+    std::set<std::string> own;
+    long reachable = 0;
+    for (TiXmlElement* s = flowChild(l, "Scene"); s; s = flowNext(s)) {
+      const std::string scene = u8(flowText(s, "id"));
+      unique(sceneIds, "Scene", scene);
+      own.insert(scene);
+      if (flowHas(s, "itemlist")) {
+        reachable += static_cast<long>(items(s, "itemlist", scene).size());
+      } else {
+        reachable += flowWhole(s, "find");
+      }
+    }
+    for (TiXmlElement* i = flowChild(l, "Interlude"); i; i = flowNext(i)) {
+      const std::string interlude = u8(flowText(i, "id"));
+      unique(interludeIds, "Interlude", interlude);
+      if (!flowHas(i, "show")) fault(kGameFlowFile, interlude, "Interlude has no show");
+      for (const std::string& item : items(i, "show", interlude)) entry(interlude, item, scenes);
+    }
+    for (const std::string& scene : items(l, "keyItemLocations", location))
+      if (!own.count(scene)) fault(kGameFlowFile, location, "keyItemLocations \"" + scene + "\" is no scene of it");
+    for (const std::string& item : items(l, "afterward", location)) entry(location, item, scenes);
+    items(l, "keepUnlocked", location);
+    const int advance = flowWhole(l, "advanceCount");
+    if (advance != 9999 && advance > reachable)
+      fault(kGameFlowFile, location,
+            "advanceCount " + std::to_string(advance) + " is above the " + std::to_string(reachable) +
+                " entries of its scenes");
+  }
+}
+
+void Lint::gameFlow() {
+  if (!exists(kGameFlowFile)) {
+    fault(kGameFlowFile, "file", "missing");
+    return;
+  }
+  TiXmlDocument doc;
+  TiXmlElement* root = nullptr;
+  if (!load(kGameFlowFile, doc, root)) return;
+  TiXmlElement* flow = nullptr;
+  for (TiXmlElement* e = root->FirstChildElement("GameFlow"); e && !flow; e = flowNext(e))
+    if (flowText(e, "id") == KivWString("GameFlow")) flow = e;
+  if (!flow) {
+    fault(kGameFlowFile, "GameFlow", "no GameFlow element with the id \"GameFlow\"");
+    return;
+  }
+  TiXmlElement* chapters = flowChild(flow, "Chapters");
+  for (TiXmlElement* b = flowChild(chapters, "Storyboard"); b; b = flowNext(b)) m_boards.insert(u8(flowText(b, "id")));
+  storyBoards(chapters);
+
+  std::set<std::string> setupIds;
+  for (TiXmlElement* s = flowChild(flowChild(flowChild(flow, "GlobalSettings"), "SceneSetup"), "Scene"); s;
+       s = flowNext(s))
+    unique(setupIds, "SceneSetup Scene", u8(flowText(s, "id")));
+
+  TiXmlElement* first = flowChild(chapters, "Chapter");
+  if (!first) {
+    fault(kGameFlowFile, "Chapters", "no chapter");
+    return;
+  }
+  if (!flowChild(first, "Location")) fault(kGameFlowFile, u8(flowText(first, "id")), "the first chapter has no location");
+  std::set<std::string> chapterIds, locationIds, sceneIds, interludeIds;
+  for (TiXmlElement* c = first; c; c = flowNext(c)) chapter(c, chapterIds, locationIds, sceneIds, interludeIds);
+}
+
+}  // namespace
+
+void lintFormat(const char* format, int intArguments, std::vector<std::string>& faults) {
+  int conversions = 0;
+  for (const char* p = format; *p; ++p) {
+    if (*p != '%') continue;
+    ++p;
+    if (*p == '%') continue;
+    while (*p && std::strchr("-+ #0123456789.", *p)) ++p;
+    if (!*p || !std::strchr("diuxXoc", *p)) {
+      faults.push_back(std::string("GameDataNames.h: ") + format + ": a conversion other than an integer one");
+      return;
+    }
+    ++conversions;
+  }
+  if (conversions > intArguments)
+    faults.push_back(std::string("GameDataNames.h: ") + format + ": " + std::to_string(conversions) +
+                     " conversions for " + std::to_string(intArguments) + " arguments");
+}
+
+void lintData(const std::string& root, std::vector<std::string>& faults) {
+  Lint lint(root, faults);
+  lint.packages();
+  lint.stateFiles();
+  lint.gameFlow();
+  for (const FormatName& format : kFormats) lintFormat(format.format, format.intArguments, faults);
+}
