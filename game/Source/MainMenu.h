@@ -95,8 +95,10 @@ class MainMenu {
   // A location whose status text stays empty and that never completes
   // through the items found.
   static constexpr int32_t kNoAdvance = 9999;
-  // playNext gives up after this many entries that name no state.
-  static constexpr unsigned kMaxAutoplayPasses = 100000;
+  // playNext gives up after this many entries that name no state (a flow
+  // whose finished scenes re-queue themselves through a location's
+  // afterward would otherwise never end).
+  static constexpr unsigned kMaxAutoplayPasses = 1000;
 
   // Reads "States/GameFlowPart1.xml" from the resource manager and parses
   // its "GameFlow" element; starts a new game when the profile's "started"
