@@ -381,3 +381,25 @@ TEST_F(GameFlowAutoplayTest, PendingAndQueueingFollowTheIncrementFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameFlowFixture, AFlowThatRequeuesOnlyFinishedScenesIsStoppedAndLogged) {
+  // l's afterward names its own finished scene; m stays open, so no
+  // "skipChapter" ends the chapter: every pass queues the entry again.
+  setFlow(R"(<KIV><GameFlow id="GameFlow"><Chapters><Chapter id="c" autoplay="scene=s">
+    <Location id="l" advanceCount="1" afterward="scene=s"><Scene id="s" find="1"/></Location>
+    <Location id="m"><Scene id="t" find="1"/></Location>
+    </Chapter></Chapters></GameFlow></KIV>)");
+  MainMenu& m = menu();
+  store().setBool(W("s.finished"), true);
+  store().setString(W("s.itemsFound"), W("a"));
+  m.queueChapterAutoPlay();
+  EXPECT_FALSE(m.playNext(false));
+  EXPECT_TRUE(m_log.contains("ERROR: The autoplay list named no state in 1000 entries; it is cleared"));
+  EXPECT_TRUE(m.getAutoPlayList().isEmpty());
+  EXPECT_EQ(savedList(), std::vector<std::string>{});
+  EXPECT_FALSE(m.playNext(false));
+}
+
+}  // namespace
