@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "EventManager.h"
 #include "GameFlowHost.h"
 #include "MainMenu.h"
 #include "Memory.h"
@@ -61,7 +62,9 @@ void finishScenes(MainMenu& menu) {
 }
 
 void run() {
+  // A fresh profile: the settings file the last menu saved is removed.
   ProfileStore::deleteInstance();
+  std::remove((scratchFolder() + ProfileStore::getFileName()).c_str());
   auto* menu = new MainMenu();
   menu->publishInstance();
   for (MainMenu::StoryBoard* board : menu->getStoryBoards()) {
@@ -80,6 +83,8 @@ void run() {
   delete menu;
   ProfileStore::deleteInstance();
   GameFlowHost::deleteDefault();
+  // The input managers forget the menu's UI listener parts here.
+  EventManager::getInstance()->update(0);
 }
 
 }  // namespace

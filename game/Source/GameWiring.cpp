@@ -1,5 +1,6 @@
 #include "GameWiring.h"
 
+#include "GameManagerFlowHost.h"
 #include "GameShellHooks.h"
 #include "ProfileStore.h"
 #include "SDLApp.h"
@@ -35,4 +36,5 @@ void wireGame() {
   GameShellHooks::setRequestFullScreen(&requestShellFullScreen);
   GameShellHooks::setSetCursor(&setShellCursor);
   GameShellHooks::setSetGamma(&setShellGamma);
+  GameFlowHost::install(GameManagerFlowHost::get());
 }

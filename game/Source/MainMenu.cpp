@@ -1,10 +1,12 @@
 #include "MainMenu.h"
 
 #include "GameDataNames.h"
+#include "GameManager.h"
 #include "KivLog.h"
 #include "ProfileStore.h"
 #include "ResourceManager.h"
 #include "SingletonSlot.h"
+#include "UICommand.h"
 #include "XmlResource.h"
 
 namespace {
@@ -15,6 +17,9 @@ SingletonSlot<MainMenu> s_published;
 }  // namespace
 
 MainMenu::MainMenu() : m_pStore(ProfileStore::getInstance()) {
+  setGameLayerName(KivWString("GameLayer"));
+  setCursorLayerName(KivWString("CursorLayer"));
+  setLoadingLayerName(KivWString("LoadingLayer"));
   ResourceManager* resources = ResourceManager::existingInstance();
   auto* xml = resources ? dynamic_cast<XmlResource*>(resources->getResource(KivWString(kGameFlowFile))) : nullptr;
   if (!xml || !xml->getDocument()) {
@@ -71,4 +76,48 @@ void MainMenu::deleteModel() {
   m_pCurrentChapter = nullptr;
   m_pCurrentLocation = nullptr;
   m_pCurrentScene = nullptr;
+}
+
+void MainMenu::initState() {
+  loadStateXml(KivWString("States/MainMenu.xml"));
+  setupUI();
+}
+
+void MainMenu::setupUI() {
+  GameState::setupUI();
+  publishInstance();
+}
+
+void MainMenu::resume() {
+  GameManager* manager = GameManager::existingInstance();
+  if (hasPendingAutoPlay() || (manager && manager->getQueuedPushCount() > 0)) return;
+  GameState::resume();
+  publishInstance();
+}
+
+void MainMenu::startMusic() {
+  if (playNext(false)) return;
+  GameState::startMusic();
+  m_pStore->setInt(KivWString("MainMenuLevel"), 0);
+}
+
+void MainMenu::onCommand(UICommand& command) {
+  if (command.getCommand() == KivWString("playNow")) {
+    playNow();
+    return;
+  }
+  GameState::onCommand(command);
+}
+
+void MainMenu::playNow() {
+  loadAutoPlay();
+  m_pStore->setBool(KivWString("playNow"), true);
+  m_pStore->setBool(KivWString("incrementNextAutoPlay"), false);
+  if (m_autoplayIndex >= m_autoplay.count()) {
+    // Nothing pending: the chapter's list (an empty one leaves nothing to
+    // play; the menu's own way on through the book is not built yet).
+    if (!m_pCurrentChapter || m_pCurrentChapter->autoplay.isEmpty()) return;
+    queueAutoPlay(m_pCurrentChapter->autoplay, true);
+  }
+  playNext(true);
 }

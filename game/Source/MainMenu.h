@@ -1,5 +1,5 @@
-// MainMenu: the state at the bottom of the game's stack, and the owner of the
-// game-flow model: the chapters, their locations, scenes and interludes, the
+// MainMenu: the game state at the bottom of the game's stack, and the owner
+// of the game-flow model: the chapters, their locations, scenes and interludes, the
 // story boards and the per-scene launch settings read from
 // "States/GameFlowPart1.xml", the current chapter, location and scene, and
 // the autoplay list that names the next screen. Every other state reaches the
@@ -18,10 +18,16 @@
 // current chapter, location and scene may then be null, and every operation
 // that needs one does nothing without it.
 //
+// The menu screen itself is a skeleton so far: it loads "States/MainMenu.xml",
+// publishes itself in setupUI and resume, plays the next autoplay entry from
+// its refresh (startMusic) and answers the command "playNow" by queueing the
+// chapter's list and pushing its first state.
+//
 // Main thread only.
 #pragma once
 #include <cstdint>
 
+#include "GameState.h"
 #include "KivArray.h"
 #include "KivMap.h"
 #include "KivWString.h"
@@ -29,7 +35,7 @@
 class ProfileStore;
 class TiXmlElement;
 
-class MainMenu {
+class MainMenu : public GameState {
  public:
   struct ChapterLocation;
   struct Scene;
@@ -105,9 +111,32 @@ class MainMenu {
   // is not true. Without the file: "ERROR: menus xml not available".
   MainMenu();
   // Deletes the records; clears getInstance when it is this menu.
-  virtual ~MainMenu();
+  ~MainMenu() override;
   MainMenu(const MainMenu&) = delete;
   MainMenu& operator=(const MainMenu&) = delete;
+
+  virtual const char* getClassName() const { return "MainMenu"; }
+
+  // ---- the screen (MainMenu.cpp) ----
+  // "States/MainMenu.xml", then the UI set-up.
+  void initState() override;
+  // The game state's set-up, then the menu is published.
+  void setupUI() override;
+  // While an autoplay entry is pending or pushes are queued the menu stays
+  // hidden (the next state is on its way); otherwise the game state's
+  // resume, and the menu is published.
+  void resume() override;
+  // The refresh hook: plays the next autoplay entry; only when there is
+  // none, the menu music and "MainMenuLevel" := 0.
+  void startMusic() override;
+  // "playNow": the autoplay list and index read back from the profile,
+  // "playNow" := true, "incrementNextAutoPlay" := false; the chapter's list
+  // queued when nothing is pending; the next entry pushed at once.
+  void onCommand(UICommand& command) override;
+  // The menu's textures are not released yet (the menu loads none of its
+  // own): nothing.
+  void releaseMenuResources() {}
+  void playNow();
 
   // The published menu, or null before the first one built its UI.
   static MainMenu* getInstance();

@@ -2,6 +2,7 @@
 
 #include "FactoryManager.h"
 #include "GameManager.h"
+#include "MainMenu.h"
 #include "Memory.h"
 #include "ResourceManager.h"
 
@@ -12,7 +13,6 @@ namespace {
    public:                                             \
     Name() : PlaceholderState(#Name) {}                \
   };
-KIV_PLACEHOLDER(MainMenu)
 KIV_PLACEHOLDER(SceneMenu)
 KIV_PLACEHOLDER(StoryBook)
 KIV_PLACEHOLDER(Journal)

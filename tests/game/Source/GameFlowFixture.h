@@ -90,6 +90,8 @@ class GameFlowFixture : public ::testing::Test {
     std::memcpy(bytes, text.data(), text.size());
     ResourceManager::getInstance()->assignData(W("States/GameFlowPart1.xml"), bytes, uint32_t(text.size()));
   }
+  // Deletes the menu (it saves the profile as it goes, so before the store).
+  void dropMenu() { m_menu.reset(); }
   void dropFlow() { ResourceManager::getInstance()->unloadPackage(W("States/GameFlowPart1.xml")); }
   // A new menu over the registered flow (the previous one deleted first).
   MainMenu& menu() {

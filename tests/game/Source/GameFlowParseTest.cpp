@@ -214,6 +214,7 @@ TEST_F(GameFlowParseTest, DamagedFlowsAreLoggedAndTheRestIsParsed) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    dropMenu();
     ProfileStore::deleteInstance();
     dropFlow();
     if (row.xml) setFlow(row.xml);
