@@ -234,7 +234,12 @@ TEST_F(ProgramTest, ExitAndYesOnTheMenuEndTheProgramWithTheProfileSaved) {
   ASSERT_GT(saved.size(), 32u);
   const std::string text = saved.substr(0, saved.size() - 32);
   EXPECT_EQ(saved.substr(saved.size() - 32), profileDigest(text));
-  EXPECT_NE(text.find(R"("profiles":[{"data":{"demo.exitPressed":true})"), std::string::npos) << text;
+  // The first profile's data: the mark and the new game the menu started.
+  const size_t data = text.find(R"("profiles":[{"data":{)");
+  ASSERT_NE(data, std::string::npos) << text;
+  const std::string first = text.substr(data, text.find('}', data) - data);
+  EXPECT_NE(first.find(R"("demo.exitPressed":true)"), std::string::npos) << text;
+  EXPECT_NE(first.find(R"("started":true)"), std::string::npos) << text;
   for (const auto& entry : fs::directory_iterator(saveRoot()))
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
   EXPECT_EQ(readWholeFile((m_root / "bin" / "windowmode").string()), "0");
