@@ -1,5 +1,5 @@
-// The fixed names of the game's data: files, packages, state classes and the
-// formats the code fills in. The game code and the data lint
+// The fixed names of the game's data: files, packages and the formats the
+// code fills in (the state classes are GameManager::kStateClasses). The game code and the data lint
 // (tools/datalint) read this one table, so the two cannot drift; a screen
 // that names a new file, sound or format adds it here.
 #pragma once
@@ -7,34 +7,21 @@
 // The game flow.
 inline constexpr const char* kGameFlowFile = "States/GameFlowPart1.xml";
 
-// The game-state classes the game manager registers, in registration order.
-inline constexpr const char* kStateClasses[] = {
-    "MainMenu",   "SceneMenu",        "StoryBook", "Journal",      "Credits",        "IntroScreen",
-    "ShowScreen", "ResultScreen",     "StoryBoard", "GameCompleteAnim", "MainGame",  "PuzzleGame",
-    "DifferenceGame", "MemoryGame",   "ThoughtLiberationGame", "WordSearchGame",
-};
+// The state files the code names itself, beside the sixteen placeholder
+// screens' "States/<ClassName>.xml" (GameManager::kStateClasses).
+inline constexpr const char* kMainMenuFile = "States/MainMenu.xml";
+inline constexpr const char* kExitScreenFile = "States/ExitScreen.xml";
+inline constexpr const char* kProfileCorruptFile = "States/ProfileCorruptScreen.xml";
 
-// A state XML the code loads by name; needsGameLayer: its "GameLayer" holds
-// the key handling, so the lint asks for it.
+// A state XML the lint checks: root "KIV" or "QNV" and a "UIManager" with an
+// id; needsGameLayer: its "GameLayer" holds the key handling.
 struct StateXmlName {
   const char* file;
   bool needsGameLayer;
 };
 inline constexpr StateXmlName kStateXmlFiles[] = {
-    {"States/MainMenuPart1.xml", false},
-    {"States/ExitScreen.xml", true},
-    {"States/ProfileCorruptScreen.xml", true},
-    {"States/PauseScreen.xml", false},
-    {"States/Credits.xml", false},
-    {"States/StoryBook.xml", false},
-    {"States/MemoryGame.xml", false},
-    {"States/DifferenceGame.xml", false},
-    {"States/PuzzleGame.xml", false},
-    {"States/ThoughtLiberationGame.xml", false},
-    {"States/ResultScreenContinue.xml", false},
-    {"States/ResultScreenRetryOrContinue.xml", false},
-    {"States/ResultScreenReplayOrMenu.xml", false},
-    {"States/MainGameResultScreenContinue.xml", false},
+    {kExitScreenFile, true},
+    {kProfileCorruptFile, true},
 };
 
 // Packages that must exist as folders of the data, and a file each must hold
@@ -47,6 +34,7 @@ inline constexpr PackageName kPackages[] = {
     {"Common", nullptr},
     {"DefaultShaders", "Default.shader"},
     {"States", nullptr},
+    {"Sound", nullptr},
 };
 
 // Formats the code fills in, with the number of integer arguments the call

@@ -11,6 +11,7 @@
 #include "BufferedEffect.h"
 #include "EffectLayers.h"
 #include "FormatInts.h"
+#include "GameDataNames.h"
 #include "GameManager.h"
 #include "GameUIManager.h"
 #include "GraphicsManager.h"
@@ -247,7 +248,7 @@ void GameState::startMusic() {
 void GameState::showExitScreen() {
   UICommand show;
   show.setCommand(KivWString("show"));
-  show.setParam("States/ExitScreen.xml");
+  show.setParam(kExitScreenFile);
   onCommand(show);
 }
 

@@ -79,7 +79,7 @@ void MainMenu::deleteModel() {
 }
 
 void MainMenu::initState() {
-  loadStateXml(KivWString("States/MainMenu.xml"));
+  loadStateXml(KivWString(kMainMenuFile));
   setupUI();
 }
 

@@ -11,6 +11,7 @@
 
 #include "GameDataNames.h"
 #include "GameFlowXml.h"
+#include "GameManager.h"
 #include "KivWString.h"
 
 namespace {
@@ -50,17 +51,23 @@ class Lint {
   }
 
   void stateFiles() {
-    for (const StateXmlName& name : kStateXmlFiles) {
-      if (!exists(name.file)) continue;
-      TiXmlDocument doc;
-      TiXmlElement* root = nullptr;
-      if (!load(name.file, doc, root)) continue;
-      TiXmlElement* manager = root->FirstChildElement("UIManager");
-      if (!manager || !flowHas(manager, "id") || flowText(manager, "id").length() == 0)
-        fault(name.file, "UIManager", "no UIManager element with an id");
-      if (name.needsGameLayer && !hasElementWithId(root, "GameLayer"))
-        fault(name.file, "GameLayer", "no layer \"GameLayer\" for the keys");
+    for (const char* className : GameManager::kStateClasses)
+      stateFile(std::string("States/") + className + ".xml", false);
+    for (const StateXmlName& name : kStateXmlFiles) stateFile(name.file, name.needsGameLayer);
+  }
+  void stateFile(const std::string& file, bool needsGameLayer) {
+    if (!exists(file)) {
+      fault(file, "file", "missing");
+      return;
     }
+    TiXmlDocument doc;
+    TiXmlElement* root = nullptr;
+    if (!load(file, doc, root)) return;
+    TiXmlElement* manager = root->FirstChildElement("UIManager");
+    if (!manager || !flowHas(manager, "id") || flowText(manager, "id").length() == 0)
+      fault(file, "UIManager", "no UIManager element with an id");
+    if (needsGameLayer && !hasElementWithId(root, "GameLayer"))
+      fault(file, "GameLayer", "no layer \"GameLayer\" for the keys");
   }
 
   void packages() {
@@ -126,7 +133,7 @@ class Lint {
     }
   }
   static bool isStateClass(const std::string& name) {
-    for (const char* c : kStateClasses)
+    for (const char* c : GameManager::kStateClasses)
       if (name == c) return true;
     return false;
   }

@@ -111,17 +111,20 @@ TEST_F(DataLintTest, MissingFilesPackagesAndStateLayoutsAreNamed) {
   fs::remove(m_copy / kFlow);
   fs::remove(m_copy / "DefaultShaders/Default.shader");
   fs::remove_all(m_copy / "Common");
+  fs::remove(m_copy / "States/Journal.xml");
+  m_copy.write("States/Credits.xml", "<Credits/>");
   m_copy.write("States/ExitScreen.xml", "<QNV><UIManager id=\"Exit\"><UILayer id=\"Other\"/></UIManager></QNV>");
   m_copy.write("States/ProfileCorruptScreen.xml", "<KIV><UIManager><UILayer id=\"GameLayer\"/></UIManager></KIV>");
-  m_copy.write("States/PauseScreen.xml", "<Pause/>");
   EXPECT_EQ(lint(), (std::vector<std::string>{
                         "Common: package: folder missing",
                         "DefaultShaders: Default.shader: missing",
+                        "States/Journal.xml: file: missing",
+                        "States/Credits.xml: root: no root element \"KIV\" or \"QNV\"",
                         "States/ExitScreen.xml: GameLayer: no layer \"GameLayer\" for the keys",
                         "States/ProfileCorruptScreen.xml: UIManager: no UIManager element with an id",
-                        "States/PauseScreen.xml: root: no root element \"KIV\" or \"QNV\"",
                         "States/GameFlowPart1.xml: file: missing",
                     }));
+  EXPECT_EQ(run(m_copy.path()), 1);
 }
 
 TEST(DataLintFormatTest, FormatsTakeIntegersOnlyAndNoMoreThanPassed) {
