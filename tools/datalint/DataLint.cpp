@@ -29,9 +29,13 @@ class Lint {
   }
   bool exists(const std::string& relative) const { return fs::exists(fs::path(m_root) / relative); }
 
-  // Parses the file into doc; false (and a fault) when it cannot be read or
-  // parsed, or has no root element "KIV" or "QNV".
+  // Parses the file into doc; false (and a fault) when it is missing, cannot
+  // be read or parsed, or has no root element "KIV" or "QNV".
   bool load(const std::string& file, TiXmlDocument& doc, TiXmlElement*& root) {
+    if (!exists(file)) {
+      fault(file, "file", "missing");
+      return false;
+    }
     std::ifstream in(fs::path(m_root) / file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -56,10 +60,6 @@ class Lint {
     for (const StateXmlName& name : kStateXmlFiles) stateFile(name.file, name.needsGameLayer);
   }
   void stateFile(const std::string& file, bool needsGameLayer) {
-    if (!exists(file)) {
-      fault(file, "file", "missing");
-      return;
-    }
     TiXmlDocument doc;
     TiXmlElement* root = nullptr;
     if (!load(file, doc, root)) return;
@@ -219,10 +219,6 @@ void Lint::chapter(TiXmlElement* c, std::set<std::string>& chapterIds, std::set<
 }
 
 void Lint::gameFlow() {
-  if (!exists(kGameFlowFile)) {
-    fault(kGameFlowFile, "file", "missing");
-    return;
-  }
   TiXmlDocument doc;
   TiXmlElement* root = nullptr;
   if (!load(kGameFlowFile, doc, root)) return;
