@@ -1,6 +1,5 @@
 #include "GameManagerFlowHost.h"
 
-#include "EffectLayers.h"
 #include "GameManager.h"
 #include "GameState.h"
 #include "MainMenu.h"
@@ -53,11 +52,7 @@ int GameManagerFlowHost::statesAbove(const KivWString& className) {
   return -1;
 }
 
-void GameManagerFlowHost::setEffectLayerFade(float target, float rate) {
-  EffectLayers& shared = EffectLayers::get();
-  shared.target = target;
-  shared.rate = rate;
-}
+void GameManagerFlowHost::setEffectLayerFade(float target, float rate) { GameState::setEffectLayerFade(target, rate); }
 
 void GameManagerFlowHost::setChapterTitleVisible(bool visible) {
   MainMenu* menu = MainMenu::getInstance();
