@@ -19,6 +19,8 @@ TestRoots::TestRoots(const std::string& dataRoot, const std::string& saveRoot, c
   setFileRoots({data, save, cache});
 }
 
+void TestRoots::install() const { setFileRoots({data, save, cache}); }
+
 TestRoots::~TestRoots() {
   setFileRoots({nullptr, nullptr, nullptr});
   delete g_data;

@@ -68,6 +68,8 @@ inline GameTest::GameTest()
 
 inline void GameTest::SetUp() {
   GfxTest::SetUp();
+  // The settings file goes to the test's own save root, never the working folder.
+  m_roots.install();
   registerDataResources();
   registerXmlAndJsonResources();
   XmlResource::initStatics();

@@ -30,6 +30,7 @@ class RootStateTest : public ::testing::Test {
     m_root = fs::temp_directory_path() / ("kiv-root-" + std::to_string(::getpid()));
     fs::remove_all(m_root);
     fs::create_directories(m_root / "cache");
+    fs::create_directories(m_root / "save");
     fs::create_directories(m_root / "Data" / "Common");
     std::ofstream(m_root / "Data" / "Common" / "Strings.str")
         << "<KIV><Strings><String id=\"Ok\" text=\"OK\"/></Strings></KIV>";
@@ -39,6 +40,8 @@ class RootStateTest : public ::testing::Test {
     ResourceManager* resources = ResourceManager::getInstance();
     resources->setDataPath(KivWString((m_root / "Data").string() + "/"));
     resources->setCachePath(KivWString(cacheRoot()));
+    // The settings file goes to the test's own save root, never the working folder.
+    resources->setSavePath(KivWString((m_root / "save").string() + "/"));
   }
   void TearDown() override {
     GameShellHooks::setRequestFullScreen(nullptr);
