@@ -54,6 +54,8 @@ class GxColourBuffer : public KivObject {
   float getScaleT() const { return m_scaleT; }
   GLenum getTarget() const { return m_target; }
   GLuint getTextureName() const { return m_name.get(); }
+  // A GL name of the current context is held (not none, not a lost one).
+  bool hasLiveTexture() const { return m_name && !m_name.isStale(); }
   const uint8_t* getHitMask() const { return m_hitMask; }
   uint8_t getHitMaskKind() const { return m_hitMaskKind; }
   bool hasPixelCopy() const { return m_pixels != nullptr; }
