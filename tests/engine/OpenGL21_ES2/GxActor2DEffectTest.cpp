@@ -1,0 +1,160 @@
+// Particle effects drawn on the headless GL: one particle read back per
+// blend and colour mode, and the quad batch's draw calls.
+#include "GxActor2DEffect.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "GfxTestSupport.h"
+#include "GraphicsManager.h"
+#include "GxLayer2D.h"
+#include "GxParticleSprite.h"
+#include "GxParticleSystem.h"
+#include "GxQuadBatch.h"
+#include "GxTexture.h"
+
+namespace {
+
+GxParticleRecord quietRecord() {
+  GxParticleRecord r{};
+  r.blend = 2;
+  r.lifetime = -1.0f;
+  r.lifeMin = r.lifeMax = 100.0f;
+  r.sizeStart = r.sizeEnd = 1.0f;
+  for (int i = 0; i < 4; ++i) r.colourStart[i] = r.colourEnd[i] = 1.0f;
+  return r;
+}
+
+class EffectDrawTest : public GfxTest {
+ protected:
+  void SetUp() override {
+    GfxTest::SetUp();
+    loadDefaultShaders();
+    const uint8_t white[4] = {255, 255, 255, 255};
+    for (GxTexture* t : {&texture, &other}) {
+      t->fill(white);
+      t->createTexture();
+      t->upload();
+    }
+  }
+  // One particle, still, at the screen's centre.
+  void loadOne(GxActor2DEffect& effect, GxParticleRecord r) {
+    const int16_t blend = r.blend;
+    r.emission = 0;
+    uint8_t bytes[128];
+    std::memcpy(bytes, &r, 128);
+    ASSERT_TRUE(effect.getParticles()->load(bytes, 128, &texture, 1, 1, 30.0f));
+    effect.setPosition({512.0f, 384.0f});
+    effect.update(0.05f);  // the emitter reaches its place before any particle
+    GxParticleSystem* system = effect.getParticles()->getSystem();
+    system->info().emission = 20;
+    effect.update(0.05f);
+    system->info().emission = 0;
+    ASSERT_EQ(system->liveCount(), 1);
+    EXPECT_EQ(effect.getParticles()->getSprite()->getBlend(), blend);
+  }
+  Rgba drawOn(GxActor2DEffect& effect, const Rgba& background) {
+    GLTestContext::clear(background);
+    GxLayer2D layer;
+    layer.addActor(&effect);
+    layer.render();
+    layer.removeActor(&effect);
+    return gl.pixel(512, 384);
+  }
+
+  GxTexture texture{16, 16, false, true};
+  GxTexture other{16, 16, false, true};
+};
+
+TEST_F(EffectDrawTest, OneParticleReadBackPerBlendAndColourMode) {
+  struct Case {
+    const char* name;
+    int16_t blend;
+    float start[4];
+    Rgba background;
+    Rgba expected;
+  };
+  const Case cases[] = {
+      // Additive: background + white x alpha 127/255.
+      {"additive white", 0, {1, 1, 1, 0.5f}, {100, 100, 100, 255}, {227, 227, 227, 255}},
+      {"alpha-blended red", 2, {1, 0, 0, 1}, {0, 0, 255, 255}, {255, 0, 0, 255}},
+      // r < 0: the sprite's own colour (white), only the alpha from the particle.
+      {"alpha only", 2, {-1, 0, 0, 1}, {0, 0, 0, 255}, {255, 255, 255, 255}},
+      {"alpha only, half", 2, {-1, 0, 0, 0.5f}, {0, 0, 0, 255}, {127, 127, 127, 191}},
+      // Channels beyond 1 are clamped to a byte.
+      {"colour 4.0", 2, {4, 4, 4, 1}, {0, 0, 0, 255}, {255, 255, 255, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GxParticleRecord r = quietRecord();
+    r.blend = c.blend;
+    for (int i = 0; i < 4; ++i) r.colourStart[i] = r.colourEnd[i] = c.start[i];
+    GxActor2DEffect effect;
+    loadOne(effect, r);
+    EXPECT_TRUE(rgbaNear(drawOn(effect, c.background), c.expected, 1));
+    // The sprite keeps its own colour after the draw.
+    EXPECT_EQ(effect.getParticles()->getSprite()->getColour(), 0xFFFFFFFFu);
+  }
+}
+
+TEST_F(EffectDrawTest, AnInvisibleOrEmptyEffectDrawsNothing) {
+  GxActor2DEffect empty;
+  EXPECT_TRUE(rgbaNear(drawOn(empty, {10, 20, 30, 255}), {10, 20, 30, 255}, 0));
+  GxActor2DEffect hidden;
+  loadOne(hidden, quietRecord());
+  hidden.setVisible(false);
+  EXPECT_TRUE(rgbaNear(drawOn(hidden, {10, 20, 30, 255}), {10, 20, 30, 255}, 0));
+}
+
+TEST_F(EffectDrawTest, TheBatchDrawsOncePerRunOfTextureAndBlendUpTo128Quads) {
+  GraphicsManager::getInstance()->setShader("Default");
+  GxParticleSprite onTexture(&texture, 0, 0, 16, 16, 1, 30.0f);
+  GxParticleSprite onOther(&other, 0, 0, 16, 16, 1, 30.0f);
+  GxParticleSprite additive(&texture, 0, 0, 16, 16, 1, 30.0f);
+  additive.setBlend(0);
+  struct Case {
+    const char* name;
+    std::vector<GxParticleSprite*> quads;
+    uint32_t draws;
+  };
+  std::vector<GxParticleSprite*> full(128, &onTexture), overFull(129, &onTexture), twoFull(256, &onTexture);
+  const Case cases[] = {
+      {"nothing", {}, 0},
+      {"one", {&onTexture}, 1},
+      {"same texture and blend", {&onTexture, &onTexture, &onTexture}, 1},
+      {"texture change", {&onTexture, &onOther, &onTexture}, 3},
+      {"blend change", {&onTexture, &additive}, 2},
+      {"128 quads", full, 1},
+      {"129 quads", overFull, 2},
+      {"256 quads", twoFull, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t before = GxQuadBatch::drawCount();
+    for (GxParticleSprite* s : c.quads) s->render(100.0f, 100.0f, 0.0f, 1.0f);
+    GxQuadBatch::addQuad(nullptr);
+    EXPECT_EQ(GxQuadBatch::drawCount() - before, c.draws);
+    EXPECT_EQ(GxQuadBatch::queuedVertices(), 0);
+  }
+  EXPECT_TRUE(GLTestContext::drainErrors().empty());
+}
+
+TEST_F(EffectDrawTest, AHundredParticlesOfAnEffectAreOneDrawCall) {
+  GxParticleRecord r = quietRecord();
+  r.emission = 2000;
+  r.speedMin = r.speedMax = 30.0f;
+  r.spread = 6.0f;
+  uint8_t bytes[128];
+  std::memcpy(bytes, &r, 128);
+  GxActor2DEffect effect;
+  ASSERT_TRUE(effect.getParticles()->load(bytes, 128, &texture, 1, 1, 30.0f));
+  effect.update(0.1f);
+  ASSERT_EQ(effect.getParticles()->getSystem()->liveCount(), 100);
+  const uint32_t before = GxQuadBatch::drawCount();
+  drawOn(effect, {0, 0, 0, 255});
+  EXPECT_EQ(GxQuadBatch::drawCount() - before, 1u);
+}
+
+}  // namespace
