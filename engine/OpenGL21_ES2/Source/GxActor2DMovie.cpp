@@ -151,7 +151,7 @@ void GxActor2DMovie::copyFrame() {
   m_pTexture->upload();
 }
 
-void GxActor2DMovie::render(const Matrix3D&) {
+void GxActor2DMovie::render(const Matrix3D& viewProjection) {
   if (playerDone()) return;
   if (!waitForFrame()) return;
   copyFrame();
@@ -167,7 +167,10 @@ void GxActor2DMovie::render(const Matrix3D&) {
   }
   const GLenum error = takeGLError();
   if (error != GL_NO_ERROR) KIV_LOG("OpenGL error 0x%04X in %s (%s:%d)", error, "GxActor2DMovie::render", __FILE__, 336);
-  GraphicsManager::getInstance()->drawTexturedQuad(
+  GraphicsManager* gm = GraphicsManager::getInstance();
+  // The layer's matrix, not whatever the actor drawn before left behind.
+  gm->setMVPMatrix(viewProjection);
+  gm->drawTexturedQuad(
       m_pTexture, 0, 0, saturatingCast<int16_t>(float(imageWidth)), saturatingCast<int16_t>(float(imageHeight)),
       saturatingCast<int16_t>(m_x), saturatingCast<int16_t>(m_y), saturatingCast<int16_t>(m_width),
       saturatingCast<int16_t>(m_height), &world, m_colour[3], m_colour[0], m_colour[1], m_colour[2], m_colorBlend);
