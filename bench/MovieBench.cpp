@@ -1,0 +1,133 @@
+// Frames per second of a 1024x768 stream (made here with xvidcore's encoder,
+// 150 frames): decoded by CXvidDecoder on its thread with pacing off and
+// taken into the texture and uploaded by GxActor2DMovie renders, beside a raw
+// xvidcore loop decoding the same bytes to RGBA. The engine's clock runs from
+// its first frame on; every run checks that all frames came out.
+#include <xvid.h>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "BenchScene.h"
+#include "CXvidDecoder.h"
+#include "GxActor2DMovie.h"
+#include "GxTexture.h"
+#include "Matrix3D.h"
+#include "MovieFixtures.h"
+
+namespace {
+
+constexpr int kFrames = 150;
+
+struct Stream {
+  std::string path;
+  MovieFixtures::Bytes bytes;
+  Stream() {
+    MovieFixtures::StreamSpec spec;
+    spec.width = 1024, spec.height = 768, spec.frames = kFrames, spec.quant = 8;
+    bytes = MovieFixtures::encode(spec, MovieFixtures::movingSquare);
+    path = "/tmp/kiv-moviebench-" + std::to_string(getpid()) + ".m4v";
+    MovieFixtures::writeFile(path, bytes);
+  }
+  ~Stream() { std::remove(path.c_str()); }
+  static Stream& get() {
+    static Stream s;
+    return s;
+  }
+};
+
+GxMoviePlayer* unpacedDecoder(const char* name) {
+  auto* decoder = new CXvidDecoder();
+  decoder->setPacing(false);
+  decoder->open(name);
+  decoder->setRate(1.0f);
+  return decoder;
+}
+
+void BM_EngineDecodeAndUpload(benchmark::State& state) {
+  BenchScene& scene = BenchScene::get();
+  Stream& stream = Stream::get();
+  if (!scene.ok || stream.bytes.empty()) return state.SkipWithError("no GL or no stream");
+  GxActor2DMovie::setPlayerFactory(&unpacedDecoder);
+  const Matrix3D viewProjection;
+  uint64_t frames = 0, uploads = 0;
+  double seconds = 0.0;
+  for (auto _ : state) {
+    GxActor2DMovie actor;
+    actor.setFile(stream.path.c_str());
+    actor.play();
+    auto* decoder = static_cast<CXvidDecoder*>(actor.getPlayer());
+    actor.render(viewProjection);  // waits for the first frame
+    const uint32_t first = decoder->readyTotal();
+    const auto start = std::chrono::steady_clock::now();
+    while (!decoder->isFinished()) {
+      actor.render(viewProjection);
+      ++uploads;
+    }
+    const auto end = std::chrono::steady_clock::now();
+    const double taken = std::chrono::duration<double>(end - start).count();
+    state.SetIterationTime(taken);
+    seconds += taken;
+    if (decoder->readyTotal() != kFrames || !actor.getTexture() || actor.getTexture()->getImageWidth() != 1024)
+      return state.SkipWithError("the stream did not decode completely");
+    frames += decoder->readyTotal() - first;
+    GraphicsManager::getInstance()->beginFrame();
+  }
+  GxActor2DMovie::setPlayerFactory(nullptr);
+  // Frames over the timed stretches only (from each run's first frame on).
+  state.counters["fps"] = seconds > 0.0 ? double(frames) / seconds : 0.0;
+  state.counters["renders"] = double(uploads) / double(state.iterations());
+}
+BENCHMARK(BM_EngineDecodeAndUpload)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_RawXvidDecode(benchmark::State& state) {
+  Stream& stream = Stream::get();
+  if (stream.bytes.empty()) return state.SkipWithError("no stream");
+  std::vector<uint8_t> input(stream.bytes);
+  input.resize(input.size() + 64, 0);
+  std::vector<uint8_t> picture(1024 * 768 * 4);
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    xvid_gbl_init_t init{};
+    init.version = XVID_VERSION;
+    xvid_global(nullptr, XVID_GBL_INIT, &init, nullptr);
+    xvid_dec_create_t create{};
+    create.version = XVID_VERSION;
+    xvid_decore(nullptr, XVID_DEC_CREATE, &create, nullptr);
+    int pictures = 0;
+    int pos = 0, left = int(stream.bytes.size());
+    for (;;) {
+      xvid_dec_frame_t frame{};
+      frame.version = XVID_VERSION;
+      frame.bitstream = left > 0 ? input.data() + pos : nullptr;
+      frame.length = left > 0 ? left : -1;
+      frame.output.csp = XVID_CSP_RGBA;
+      frame.output.plane[0] = picture.data();
+      frame.output.stride[0] = 1024 * 4;
+      xvid_dec_stats_t stats{};
+      stats.version = XVID_VERSION;
+      const int used = xvid_decore(create.handle, XVID_DEC_DECODE, &frame, &stats);
+      if (stats.type > 0) ++pictures;
+      if (left <= 0) {
+        if (used < 0 || stats.type <= 0) break;
+        continue;
+      }
+      if (used <= 0) left = 0;
+      pos += used > 0 ? used : 0;
+      left -= used > 0 ? used : left;
+    }
+    xvid_decore(create.handle, XVID_DEC_DESTROY, nullptr, nullptr);
+    if (pictures != kFrames) return state.SkipWithError("the raw loop did not decode every frame");
+    frames += uint64_t(pictures);
+    benchmark::DoNotOptimize(picture.data());
+  }
+  state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RawXvidDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
