@@ -2,7 +2,8 @@
 // 150 frames): decoded by CXvidDecoder on its thread with pacing off and
 // taken into the texture and uploaded by GxActor2DMovie renders, beside a raw
 // xvidcore loop decoding the same bytes to RGBA. The engine's clock runs from
-// its first frame on; every run checks that all frames came out.
+// play() to the decoder's end, the first-frame wait included; every run checks
+// that all frames came out.
 #include <xvid.h>
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchScene.h"
@@ -60,30 +62,35 @@ void BM_EngineDecodeAndUpload(benchmark::State& state) {
   for (auto _ : state) {
     GxActor2DMovie actor;
     actor.setFile(stream.path.c_str());
+    const auto start = std::chrono::steady_clock::now();
     actor.play();
     auto* decoder = static_cast<CXvidDecoder*>(actor.getPlayer());
-    actor.render(viewProjection);  // waits for the first frame
-    const uint32_t first = decoder->readyTotal();
-    const auto start = std::chrono::steady_clock::now();
+    uint32_t shown = 0;
     while (!decoder->isFinished()) {
-      actor.render(viewProjection);
-      ++uploads;
+      // Each newer frame is rendered once, as a frame loop would.
+      if (state.range(0) && decoder->readyTotal() != shown) {
+        shown = decoder->readyTotal();
+        actor.render(viewProjection);
+        ++uploads;
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
     }
     const auto end = std::chrono::steady_clock::now();
     const double taken = std::chrono::duration<double>(end - start).count();
     state.SetIterationTime(taken);
     seconds += taken;
-    if (decoder->readyTotal() != kFrames || !actor.getTexture() || actor.getTexture()->getImageWidth() != 1024)
+    if (decoder->readyTotal() != kFrames ||
+        (state.range(0) && (!actor.getTexture() || actor.getTexture()->getImageWidth() != 1024)))
       return state.SkipWithError("the stream did not decode completely");
-    frames += decoder->readyTotal() - first;
+    frames += decoder->readyTotal();
     GraphicsManager::getInstance()->beginFrame();
   }
   GxActor2DMovie::setPlayerFactory(nullptr);
-  // Frames over the timed stretches only (from each run's first frame on).
   state.counters["fps"] = seconds > 0.0 ? double(frames) / seconds : 0.0;
   state.counters["renders"] = double(uploads) / double(state.iterations());
 }
-BENCHMARK(BM_EngineDecodeAndUpload)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EngineDecodeAndUpload)->Arg(1)->Arg(0)->ArgName("render")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_RawXvidDecode(benchmark::State& state) {
   Stream& stream = Stream::get();
@@ -98,6 +105,12 @@ void BM_RawXvidDecode(benchmark::State& state) {
     xvid_global(nullptr, XVID_GBL_INIT, &init, nullptr);
     xvid_dec_create_t create{};
     create.version = XVID_VERSION;
+    if (state.range(0)) {
+      xvid_gbl_info_t info{};
+      info.version = XVID_VERSION;
+      xvid_global(nullptr, XVID_GBL_INFO, &info, nullptr);
+      create.num_threads = info.num_threads;
+    }
     xvid_decore(nullptr, XVID_DEC_CREATE, &create, nullptr);
     int pictures = 0;
     int pos = 0, left = int(stream.bytes.size());
@@ -128,6 +141,6 @@ void BM_RawXvidDecode(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RawXvidDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RawXvidDecode)->Arg(0)->Arg(1)->ArgName("cpuThreads")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

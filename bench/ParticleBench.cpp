@@ -6,13 +6,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "BenchScene.h"
 #include "GxActor2DEffect.h"
+#include "GxLayer2D.h"
 #include "GxParticleSystem.h"
+#include "GxQuadBatch.h"
 #include "GxTexture.h"
 #include "Matrix3D.h"
 
@@ -62,6 +65,11 @@ struct Effects {
       effects.back()->update(0.1f);
     }
   }
+  // One set for the program: the texture outlives every benchmark.
+  static Effects& get() {
+    static Effects fx;
+    return fx;
+  }
   bool full() const {
     for (const auto& e : effects)
       if (e->getParticles()->getSystem()->liveCount() != GxParticleSystem::kMaxParticles) return false;
@@ -69,24 +77,29 @@ struct Effects {
   }
 };
 
-void engineFrame(Effects& fx, const Matrix3D& vp, bool finish) {
-  GraphicsManager* gm = GraphicsManager::getInstance();
-  gm->renderFrame(0);  // recycles the frame's vertex memory; no layers
-  glEnable(GL_BLEND);
+// One frame as the game draws it: the frame start (which recycles the
+// per-frame vertex memory), the effects' updates and their layer's render.
+void engineFrame(Effects& fx, GxLayer2D& layer, bool finish) {
+  GraphicsManager::getInstance()->renderFrame(0);
   for (auto& e : fx.effects) e->update(kStep);
-  for (auto& e : fx.effects) e->render(vp);
+  layer.render();
   if (finish) glFinish();
 }
 
 void BM_EngineParticles(benchmark::State& state) {
   BenchScene& scene = BenchScene::get();
   if (!scene.ok) return state.SkipWithError("no GL");
-  Effects fx;
+  Effects& fx = Effects::get();
   if (!fx.full()) return state.SkipWithError("not 10,000 particles");
-  const Matrix3D vp = screenProjection();
+  GxLayer2D layer;
+  for (auto& e : fx.effects) layer.addActor(e.get());
   const bool finish = state.range(0) != 0;
-  for (auto _ : state) engineFrame(fx, vp, finish);
+  const uint32_t drawsBefore = GxQuadBatch::drawCount();
+  for (auto _ : state) engineFrame(fx, layer, finish);
+  for (auto& e : fx.effects) layer.removeActor(e.get());
   if (!fx.full()) state.SkipWithError("particles died");
+  if (GxQuadBatch::drawCount() - drawsBefore != uint32_t(kEffects) * uint32_t(state.iterations()))
+    state.SkipWithError("not one draw per effect and frame");
   state.counters["particles"] = double(kEffects * GxParticleSystem::kMaxParticles);
 }
 BENCHMARK(BM_EngineParticles)->Arg(0)->Arg(1)->ArgName("finish")->Unit(benchmark::kMicrosecond);
@@ -147,12 +160,17 @@ struct RawParticles {
         std::memcpy(out + 20, rgba, 4);
       }
     }
-    GraphicsManager* gm = GraphicsManager::getInstance();
-    gm->setShader("Default");
-    gm->setMVPMatrix(vp);
-    gm->bindTexture(texture, 0);
-    gm->enableVertexAttribs(7);
-    gm->setColour(0xFFFFFFFFu);
+    // The engine's "Default" program, used directly.
+    const ShaderGLSL* shader = BenchScene::get().shader.get();
+    glUseProgram(shader->getProgram());
+    glUniformMatrix4fv(shader->getBuiltinLocation(ShaderGLSL::MVP_MATRIX), 1, GL_FALSE, vp.m);
+    glUniform4f(shader->getBuiltinLocation(ShaderGLSL::COLOUR), 1, 1, 1, 1);
+    glUniform1i(shader->getBuiltinLocation(ShaderGLSL::ENABLE_VERTEX_COLOUR), 1);
+    glUniform1i(shader->getBuiltinLocation(ShaderGLSL::ENABLE_TEXTURE), 1);
+    glUniform1i(shader->getBuiltinLocation(ShaderGLSL::TX_SAMPLE_UNIT), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture->getTextureName());
+    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, vertices.data());
@@ -166,7 +184,7 @@ struct RawParticles {
 void BM_RawParticles(benchmark::State& state) {
   BenchScene& scene = BenchScene::get();
   if (!scene.ok) return state.SkipWithError("no GL");
-  Effects fx;  // for its texture
+  Effects& fx = Effects::get();  // for its texture
   RawParticles raw;
   const Matrix3D vp = screenProjection();
   const bool finish = state.range(0) != 0;
@@ -176,7 +194,12 @@ void BM_RawParticles(benchmark::State& state) {
     glClear(GL_COLOR_BUFFER_BIT);
     raw.frame(fx.texture.get(), vp, finish);
   }
-  if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error in the raw loop");
+  // The engine's shader state was changed behind its back.
+  GraphicsManager::getInstance()->getCurrentShader()->resetState();
+  if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+    std::fprintf(stderr, "raw particle loop: GL error 0x%04X\n", error);
+    state.SkipWithError("GL error in the raw loop");
+  }
   state.counters["particles"] = double(raw.particles.size());
 }
 BENCHMARK(BM_RawParticles)->Arg(0)->Arg(1)->ArgName("finish")->Unit(benchmark::kMicrosecond);

@@ -19,7 +19,6 @@ GxMoviePlayer* defaultFactory(const char* fileName) { return GxMoviePlayer::crea
 GxActor2DMovie::PlayerFactory g_factory = &defaultFactory;
 
 constexpr uint32_t kVirtualScreenWidth = 1024;
-constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kColourBits = 0x00FFFFFFu;
 
 uint32_t load32(const uint8_t* p) {
@@ -115,18 +114,17 @@ void GxActor2DMovie::prepareTexture(uint32_t frameWidth, uint32_t frameHeight) {
   m_copied = false;
 }
 
-void GxActor2DMovie::copyFrame() {
-  // The ring slot must not change under the copy.
+bool GxActor2DMovie::copyFrame() {
+  // The ring slot must not change under the copy; the upload needs no lock.
   ScopedLock lock(m_pPlayer->frameMutex());
   GxMovieFrame frame;
-  if (!m_pPlayer->getFrame(frame) || !frame.pixels || frame.bytesPerPixel != 4) return;
+  if (!m_pPlayer->getFrame(frame) || !frame.pixels || frame.bytesPerPixel != 4 || frame.stride == 0) return false;
   const uint32_t frameWidth = saturatingCast<uint32_t>(frame.width);
   const uint32_t frameHeight = saturatingCast<uint32_t>(frame.height);
   prepareTexture(frameWidth, frameHeight);
-  const bool fresh = m_pTexture->hasLiveTexture() && m_copied && frame.readyTotal == m_copiedTotal;
-  if (fresh) return;
+  if (m_pTexture->hasLiveTexture() && m_copied && frame.readyTotal == m_copiedTotal) return false;
   uint8_t* target = m_pTexture->getPixels();
-  if (!target) return;
+  if (!target) return false;
   const uint32_t textureWidth = m_pTexture->getTextureWidth();
   const uint32_t rows = minOf(minOf(m_pTexture->getImageHeight(), frameHeight), frame.size / (frame.stride * 4));
   const bool plain = 2 * m_pTexture->getImageWidth() > frameWidth;
@@ -137,14 +135,22 @@ void GxActor2DMovie::copyFrame() {
   for (uint32_t y = 0; y < rows; ++y) {
     const uint8_t* src = frame.pixels + size_t(y) * frame.stride * 4;
     uint8_t* dst = target + size_t(y) * textureWidth * 4;
+    if (plain) {
+      std::memcpy(dst, src, size_t(columns) * 4);
+      for (uint32_t x = 0; x < columns; ++x) dst[x * 4 + 3] = 0xFF;
+      continue;
+    }
     for (uint32_t x = 0; x < columns; ++x) {
       const uint32_t colour = load32(src + x * 4) & kColourBits;
-      const uint32_t alpha = plain ? kOpaque : (load32(src + (x + half) * 4) & 0xFFu) << 24;
-      store32(dst + x * 4, colour | alpha);
+      store32(dst + x * 4, colour | (load32(src + (x + half) * 4) & 0xFFu) << 24);
     }
   }
   m_copied = true;
   m_copiedTotal = frame.readyTotal;
+  return true;
+}
+
+void GxActor2DMovie::uploadTexture() {
   // A texture of a lost context (or none yet) gets a new GL name before the
   // upload, never one that another texture may hold now.
   if (!m_pTexture->hasLiveTexture()) m_pTexture->createTexture();
@@ -154,7 +160,7 @@ void GxActor2DMovie::copyFrame() {
 void GxActor2DMovie::render(const Matrix3D& viewProjection) {
   if (playerDone()) return;
   if (!waitForFrame()) return;
-  copyFrame();
+  if (copyFrame()) uploadTexture();
   if (!m_pTexture) return;
   Matrix2D world;
   getWorldMatrix(world);

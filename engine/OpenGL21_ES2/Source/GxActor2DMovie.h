@@ -56,7 +56,10 @@ class GxActor2DMovie : public GxActor2D {
   bool waitForFrame();
   // The texture for a frame of that size, remade when the size differs.
   void prepareTexture(uint32_t frameWidth, uint32_t frameHeight);
-  void copyFrame();
+  // Copies a newer frame (or any after a lost context) into the texture's
+  // pixels under the player's frame lock; false when there was nothing to copy.
+  bool copyFrame();
+  void uploadTexture();
 
   GxTexture* m_pTexture = nullptr;
   GxMoviePlayer* m_pPlayer = nullptr;
