@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the demo particle effects (demo/Common/Effects/*.psi), the particle
-picture they are drawn with (demo/Common/Gfx/Particle.png: 32 by 32, white,
-alpha falling off from the centre) and the damaged definition of the tests
-(tests/fixtures/effects/Short.psi, one byte short).
+"""Writes the demo particle effects (demo/Common/Effects/*.psi; they are drawn
+with the demo picture Common/Gfx/Particle.png) and the damaged definition of
+the tests (tests/fixtures/effects/Short.psi, one byte short).
 
 An effect definition is 128 little-endian bytes: frame, blend, emission,
 lifetime, life min/max, direction, spread, relative (+3 padding), speed,
@@ -11,10 +10,8 @@ variation, spin start/end/variation, colour start and end (r, g, b, a) and
 the colour and alpha variations.
 Run from the repository root: python3 tools/demodata/effects.py
 """
-import math
 import os
 import struct
-import zlib
 
 LAYOUT = '<Hhi5fB3x8f6f4f4f2f'
 assert struct.calcsize(LAYOUT) == 128
@@ -42,26 +39,6 @@ EFFECTS = {
 }
 
 
-def png(width, height, rgba_rows):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xFFFFFFFF)
-    raw = b''.join(b'\x00' + bytes(row) for row in rgba_rows)
-    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)) +
-            chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
-
-
-def particle_picture(side=32):
-    rows = []
-    for y in range(side):
-        row = []
-        for x in range(side):
-            d = math.hypot(x + 0.5 - side / 2, y + 0.5 - side / 2) / (side / 2)
-            row += [255, 255, 255, max(0, min(255, int(round(255 * (1.0 - d)))))]
-        rows.append(row)
-    return png(side, side, rows)
-
-
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, 'wb') as f:
@@ -71,7 +48,6 @@ def write(path, data):
 def main():
     for name, data in EFFECTS.items():
         write(os.path.join('demo', 'Common', 'Effects', name), data)
-    write(os.path.join('demo', 'Common', 'Gfx', 'Particle.png'), particle_picture())
     write(os.path.join('tests', 'fixtures', 'effects', 'Short.psi'), EFFECTS['Spark.psi'][:127])
 
 
