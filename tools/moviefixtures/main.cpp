@@ -1,6 +1,6 @@
 // moviefixtures DEMODIR FIXTUREDIR: writes the demo movies into DEMODIR
 // (Small, Movie640, Sbs1280, Grow, BFrames; each 1 s at 30 fps) and the
-// damaged and short streams of the tests into FIXTUREDIR.
+// damaged, short and reshaped streams of the tests into FIXTUREDIR.
 #include <cstdio>
 #include <string>
 
@@ -39,6 +39,15 @@ int main(int argc, char** argv) {
   StreamSpec bframes = small;
   bframes.maxBFrames = 2;
   ok &= writeFile(demo + "/BFrames.m4v", encode(bframes, movingSquare));
+
+  // A second header that is wider but smaller in area (640x96 after 320x240).
+  StreamSpec narrowFirst = small, wide = small;
+  narrowFirst.frames = wide.frames = 4;
+  wide.width = 640, wide.height = 96;
+  Bytes wider = encode(narrowFirst, movingSquare);
+  const Bytes wideStream = encode(wide, movingSquare);
+  wider.insert(wider.end(), wideStream.begin(), wideStream.end());
+  ok &= writeFile(fixtures + "/Wider.m4v", wider);
 
   StreamSpec two = small;
   two.frames = 2;

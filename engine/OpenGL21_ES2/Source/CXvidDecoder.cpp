@@ -324,14 +324,17 @@ void CXvidDecoder::advanceClock() {
 void CXvidDecoder::pace() {
   // The clock runs at the rate of each stretch of the wait, so time spent
   // paused never counts at the rate that follows it.
+  float rate = m_rate.load();
   for (;;) {
     if (m_stopFlag.load()) return;
-    advanceClock();
-    const float rate = m_rate.load();
-    const int64_t now = saturatingCast<int64_t>(m_clock);
+    const uint32_t now = Platform::timeMs();
+    m_clock += float(now - m_stamp) * rate;
+    m_stamp = now;
+    rate = m_rate.load();
+    const int64_t clock = saturatingCast<int64_t>(m_clock);
     const int64_t due = saturatingCast<int64_t>(m_dueTime);
-    if (due <= now) return;
+    if (due <= clock) return;
     // With the clock held (rate 0) only setRate or stop ends the wait.
-    pacingWait(rate > 0.0f ? int32_t(due - now > 1000 ? 1000 : due - now) : -1);
+    pacingWait(rate > 0.0f ? int32_t(due - clock > 1000 ? 1000 : due - clock) : -1);
   }
 }

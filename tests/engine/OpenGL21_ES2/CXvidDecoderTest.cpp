@@ -186,6 +186,41 @@ TEST(CXvidDecoder, GrowingPictureReallocatesTheRing) {
   EXPECT_TRUE(sawLarge);
 }
 
+TEST(CXvidDecoder, AWiderButSmallerPictureReallocatesTheRingToo) {
+  CXvidDecoder decoder;
+  decoder.setPacing(false);
+  ASSERT_TRUE(decoder.open(fixtureMovie("Wider.m4v").c_str(), false));
+  GxMovieFrame frame;
+  bool sawWide = false;
+  while (decoder.step()) {
+    if (!decoder.getFrame(frame) || frame.width != 640.0f) continue;
+    sawWide = true;
+    EXPECT_EQ(frame.height, 96.0f);
+    EXPECT_EQ(frame.stride, 1024u);
+    EXPECT_EQ(frame.size, 1024u * 4u * 96u);
+  }
+  EXPECT_TRUE(sawWide);
+  EXPECT_EQ(decoder.readyTotal(), 8u);
+}
+
+TEST(CXvidDecoder, APauseDoesNotCountAtTheRateThatFollowsIt) {
+  CXvidDecoder decoder;
+  ASSERT_TRUE(decoder.open(demoMovie("Small.m4v").c_str()));
+  decoder.setRate(1.0f);
+  GxMovieFrame frame;
+  ASSERT_TRUE(waitFor([&] { return decoder.getFrame(frame) && frame.frameNumber >= 3; }));
+  decoder.setRate(0.0f);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(decoder.getFrame(frame));
+  const uint32_t held = frame.frameNumber;
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  decoder.setRate(1.0f);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  ASSERT_TRUE(decoder.getFrame(frame));
+  // 60 ms at 30 fps is two frames; counting the pause would give some 18.
+  EXPECT_LE(frame.frameNumber, held + 8);
+}
+
 TEST(CXvidDecoder, StartAndStopManyTimesNeitherHangsNorLeaks) {
   for (int i = 0; i < 100; ++i) {
     CXvidDecoder* decoder = GxMoviePlayer::create(demoMovie(i % 2 ? "Small.m4v" : "BFrames.m4v").c_str());
