@@ -1,30 +1,25 @@
 // Arbitrary bytes as a movie stream: the decoder opens them from a file and
 // is stepped on this thread with pacing off until it ends; every frame it
 // hands out must lie inside its ring slot (ASan catches any overrun).
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "CXvidDecoder.h"
 #include "KivAssert.h"
+#include "ScratchFolder.h"
 
 namespace {
 void ignoreAssertion(const char*, const char*, int) {}
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = [] {
+  static const bool once = [] {
     setAssertReporter(&ignoreAssertion);
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/kiv-moviefuzz-" + std::to_string(getpid()) + ".m4v";
+    return true;
   }();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  (void)once;
+  const std::string path = writeScratchFile("movie.m4v", data, size);
   {
     CXvidDecoder decoder;
     decoder.setPacing(false);
@@ -38,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  std::remove(path.c_str());
   clearAssertState();
   return 0;
 }
