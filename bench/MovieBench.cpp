@@ -1,7 +1,9 @@
 // Frames per second of a 1024x768 stream (made here with xvidcore's encoder,
-// 150 frames): decoded by CXvidDecoder on its thread with pacing off and
-// taken into the texture and uploaded by GxActor2DMovie renders, beside a raw
-// xvidcore loop decoding the same bytes to RGBA. The engine's clock runs from
+// 150 frames): decoded by CXvidDecoder with pacing off and taken into the
+// texture and uploaded by GxActor2DMovie renders (on the decoder's thread
+// with a render of each newer frame found, or stepped on this thread with a
+// render of every frame), beside a raw xvidcore loop decoding the same bytes
+// to RGBA. "renders" counts the frames uploaded per run. The engine's clock runs from
 // play() to the decoder's end, the first-frame wait included; every run checks
 // that all frames came out.
 #include <xvid.h>
@@ -43,10 +45,12 @@ struct Stream {
   }
 };
 
+bool g_threaded = true;
+
 GxMoviePlayer* unpacedDecoder(const char* name) {
   auto* decoder = new CXvidDecoder();
   decoder->setPacing(false);
-  decoder->open(name);
+  decoder->open(name, g_threaded);
   decoder->setRate(1.0f);
   return decoder;
 }
@@ -55,6 +59,11 @@ void BM_EngineDecodeAndUpload(benchmark::State& state) {
   BenchScene& scene = BenchScene::get();
   Stream& stream = Stream::get();
   if (!scene.ok || stream.bytes.empty()) return state.SkipWithError("no GL or no stream");
+  // 0: the decoder thread alone; 1: the thread, the actor rendering each
+  // newer frame it finds; 2: no thread, each step on this thread followed by
+  // a render of the frame it made (every frame decoded, copied and uploaded).
+  const int64_t mode = state.range(0);
+  g_threaded = mode != 2;
   GxActor2DMovie::setPlayerFactory(&unpacedDecoder);
   const Matrix3D viewProjection;
   uint64_t frames = 0, uploads = 0;
@@ -67,12 +76,13 @@ void BM_EngineDecodeAndUpload(benchmark::State& state) {
     auto* decoder = static_cast<CXvidDecoder*>(actor.getPlayer());
     uint32_t shown = 0;
     while (!decoder->isFinished()) {
+      if (mode == 2 && !decoder->step()) break;
       // Each newer frame is rendered once, as a frame loop would.
-      if (state.range(0) && decoder->readyTotal() != shown) {
+      if (mode && decoder->readyTotal() != shown) {
         shown = decoder->readyTotal();
         actor.render(viewProjection);
         ++uploads;
-      } else {
+      } else if (mode == 0) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
     }
@@ -81,7 +91,7 @@ void BM_EngineDecodeAndUpload(benchmark::State& state) {
     state.SetIterationTime(taken);
     seconds += taken;
     if (decoder->readyTotal() != kFrames ||
-        (state.range(0) && (!actor.getTexture() || actor.getTexture()->getImageWidth() != 1024)))
+        (mode && (!actor.getTexture() || actor.getTexture()->getImageWidth() != 1024)))
       return state.SkipWithError("the stream did not decode completely");
     frames += decoder->readyTotal();
     GraphicsManager::getInstance()->beginFrame();
@@ -90,7 +100,7 @@ void BM_EngineDecodeAndUpload(benchmark::State& state) {
   state.counters["fps"] = seconds > 0.0 ? double(frames) / seconds : 0.0;
   state.counters["renders"] = double(uploads) / double(state.iterations());
 }
-BENCHMARK(BM_EngineDecodeAndUpload)->Arg(1)->Arg(0)->ArgName("render")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EngineDecodeAndUpload)->Arg(1)->Arg(0)->Arg(2)->ArgName("render")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_RawXvidDecode(benchmark::State& state) {
   Stream& stream = Stream::get();
