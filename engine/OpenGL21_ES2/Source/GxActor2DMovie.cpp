@@ -151,6 +151,8 @@ bool GxActor2DMovie::copyFrame() {
 }
 
 void GxActor2DMovie::uploadTexture() {
+  // A pending run of quads may still show this texture's last picture.
+  GraphicsManager::getInstance()->flushQuads();
   // A texture of a lost context (or none yet) gets a new GL name before the
   // upload, never one that another texture may hold now.
   if (!m_pTexture->hasLiveTexture()) m_pTexture->createTexture();

@@ -33,6 +33,9 @@ void GxQuadBatch::flush() {
   const int32_t quads = g_batch.count / 4;
   g_batch.count = 0;
   if (!g_batch.vertices || quads == 0) return;
+  // The manager's pending run of textured quads is drawn with the blending
+  // it was queued under, before this batch changes it.
+  gm->flushQuads();
   KIV_GL(glBlendFunc(GL_SRC_ALPHA, (g_batch.blend & 2) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE));
   gm->bindTexture(g_batch.texture, 0);
   gm->unbindMeshShader();
@@ -44,8 +47,10 @@ void GxQuadBatch::flush() {
   KIV_GL(glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexBytes, base + 20));
   KIV_GL(glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kVertexBytes, base + 12));
   const uint16_t* indices = gm->quadIndicesFor(quads);
-  if (indices) KIV_GL(glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, indices));
+  if (!indices) return;
+  KIV_GL(glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, indices));
   ++g_batch.draws;
+  gm->countDraw();
 }
 
 void GxQuadBatch::addQuad(const GxParticleQuad* quad) {

@@ -2,7 +2,9 @@
 // effects draw through: up to 128 quads (512 vertices of 24 bytes) in the
 // graphics manager's per-frame vertex memory, drawn with the shared quad
 // indices in one call per run of quads with the same texture and blend.
-// Main thread only, with the GL context current.
+// Before it draws, the graphics manager's pending run of textured quads is
+// drawn (and counted among the manager's draws). Main thread only, with the
+// GL context current.
 #pragma once
 #include <cstdint>
 

@@ -141,6 +141,27 @@ TEST_F(EffectDrawTest, TheBatchDrawsOncePerRunOfTextureAndBlendUpTo128Quads) {
   EXPECT_TRUE(GLTestContext::drainErrors().empty());
 }
 
+TEST_F(EffectDrawTest, TheManagersPendingQuadRunIsDrawnUnderItsOwnBlendingFirst) {
+  GraphicsManager* gm = GraphicsManager::getInstance();
+  gm->setShader("Default");
+  Matrix3D screen;
+  screen.ortho(0, 1024, 768, 0, -1, 1);
+  gm->setMVPMatrix(screen);
+  GLTestContext::clear({100, 100, 100, 255});
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gm->resetDrawCount();
+  gm->drawTexturedQuad(&texture, 0, 0, -1, -1, 0, 0, 64, 64, nullptr, 128, 255, 255, 255);
+  ASSERT_EQ(gm->getDrawCount(), 0u);  // pending in the manager's run
+  GxParticleSprite additive(&texture, 0, 0, 16, 16, 1, 30.0f);
+  additive.setBlend(0);
+  additive.render(500.0f, 500.0f, 0.0f, 1.0f);
+  GxQuadBatch::addQuad(nullptr);
+  EXPECT_EQ(gm->getDrawCount(), 2u);
+  // Alpha-blended at half alpha over grey, not added.
+  EXPECT_TRUE(rgbaNear(gl.pixel(32, 32), {177, 177, 177, 191}, 2));
+}
+
 TEST_F(EffectDrawTest, AHundredParticlesOfAnEffectAreOneDrawCall) {
   GxParticleRecord r = quietRecord();
   r.emission = 2000;
