@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 #include "GfxTestSupport.h"
 #include "GraphicsManager.h"
+#include "GxImageResource.h"
 #include "GxLayer2D.h"
 #include "GxParticleSprite.h"
 #include "GxParticleSystem.h"
@@ -176,6 +180,44 @@ TEST_F(EffectDrawTest, AHundredParticlesOfAnEffectAreOneDrawCall) {
   const uint32_t before = GxQuadBatch::drawCount();
   drawOn(effect, {0, 0, 0, 255});
   EXPECT_EQ(GxQuadBatch::drawCount() - before, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> demoFile(const std::string& name) {
+  std::ifstream in(std::string(KIV_SOURCE_ROOT) + "/demo/" + name, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(EffectDrawTest, EachDemoEffectDrawsWithTheDemoParticlePicture) {
+  const std::vector<uint8_t> png = demoFile("Common/Gfx/Particle.png");
+  std::unique_ptr<GxTexture> picture(GxImageResource::decode(png.data(), uint32_t(png.size()), "png"));
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->getImageWidth(), 32u);
+  picture->createTexture();
+  picture->upload();
+  for (const char* name : {"Spark.psi", "Glow.psi", "Burst.psi", "Fade.psi"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> definition = demoFile(std::string("Common/Effects/") + name);
+    GxActor2DEffect effect;
+    ASSERT_TRUE(effect.getParticles()->load(definition.data(), int32_t(definition.size()), picture.get(), 1, 1, 30.0f));
+    effect.syncRotation();
+    effect.setPosition({512.0f, 384.0f});
+    for (int i = 0; i < 10; ++i) effect.update(0.1f);
+    ASSERT_GT(effect.getParticles()->getSystem()->liveCount(), 0);
+    GLTestContext::clear({0, 0, 0, 255});
+    GxLayer2D layer;
+    layer.addActor(&effect);
+    layer.render();
+    layer.removeActor(&effect);
+    const std::vector<uint8_t> pixels = gl.readPixels(384, 256, 256, 256);
+    size_t lit = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) lit += pixels[i] + pixels[i + 1] + pixels[i + 2] > 0;
+    EXPECT_GT(lit, 20u);
+    EXPECT_TRUE(GLTestContext::drainErrors().empty());
+  }
 }
 
 }  // namespace
