@@ -4,6 +4,7 @@
 #include "GeomResource.h"
 #include "GraphicsManager.h"
 #include "GxAtlasResource.h"
+#include "GxFontResource.h"
 #include "GxImageResource.h"
 #include "GxSpriteResource.h"
 #include "ShaderResource.h"
@@ -23,6 +24,8 @@ UIClassRegistration setUIClassRegistration(const UIClassRegistration& registrati
 void registerGraphicsClasses() {
   registerClassFactory<GeomResource>("GeomResource");
   GeomResource::registerExtensions();
+  registerClassFactory<GxFontResource>("GxFontResource");
+  GxFontResource::registerExtensions();
   registerClassFactory<GxImageResource>("GxImageResource");
   GxImageResource::registerExtensions();
   registerClassFactory<GxSpriteResource>("GxSpriteResource");
@@ -43,6 +46,7 @@ void unregisterGraphicsClasses() {
   unregisterClassFactory("GxSpriteResource");
   unregisterClassFactory("GxAtlasResource");
   unregisterClassFactory("GxImageResource");
+  unregisterClassFactory("GxFontResource");
   unregisterClassFactory("GeomResource");
   unregisterClassFactory("ShaderResource");
 }

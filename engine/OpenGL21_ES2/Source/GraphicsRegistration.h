@@ -15,10 +15,12 @@ struct UIClassRegistration {
 UIClassRegistration setUIClassRegistration(const UIClassRegistration& registration);
 
 // What the registration hooks run, in this order: the GeomResource ("geom"),
-// GxImageResource, GxSpriteResource ("sprite"), GxAtlasResource and ShaderResource
-// factories, each with its extensions; the shader map, the UI classes, and
-// the clear colour (0, 0, 0, 0), which creates the graphics manager.
+// GxFontResource ("font"), GxImageResource, GxSpriteResource ("sprite"),
+// GxAtlasResource and ShaderResource factories, each with its extensions; the
+// shader map, the UI classes, and the clear colour (0, 0, 0, 0), which
+// creates the graphics manager.
 void registerGraphicsClasses();
-// Deletes the shader map, removes the UI classes and the sprite, atlas, image, geometry and shader
-// resource factories (so that the registrations can run again).
+// Deletes the shader map, removes the UI classes and the sprite, atlas, image,
+// font, geometry and shader resource factories (so that the registrations can
+// run again).
 void unregisterGraphicsClasses();
