@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "DemoFonts.h"
 #include "EfsPacker.h"
 #include "MainLoop.h"
 #include "SignedProfile.h"
@@ -62,9 +63,13 @@ class ProgramTest : public ::testing::Test {
     }
     return true;
   }
+  // As make-demo-data.sh does: demo/ with the demo fonts' faces staged.
   void packDemoData() {
+    const fs::path stage = m_root / "stage";
+    fs::copy(fs::path(KIV_SOURCE_ROOT) / "demo", stage, fs::copy_options::recursive);
+    ASSERT_TRUE(DemoFonts::stage(stage.string()));
     std::string error;
-    ASSERT_TRUE(EfsPacker::packFolder(std::string(KIV_SOURCE_ROOT) + "/demo", (m_root / "Data" / "default.efs").string(),
+    ASSERT_TRUE(EfsPacker::packFolder(stage.string(), (m_root / "Data" / "default.efs").string(),
                                       EfsPacker::Options(), error))
         << error;
   }
@@ -131,6 +136,7 @@ TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm
   // "Common" package from the archive, and the root state was pushed.
   EXPECT_TRUE(waitForFileText(m_output, "ResID: \"DefaultShaders/Default.shader\"", kStartMs)) << output();
   EXPECT_TRUE(waitForFileText(m_output, "ResID: \"Common/Strings.str\"", kStartMs)) << output();
+  EXPECT_TRUE(waitForFileText(m_output, "ResID: \"Common/Fonts/Fonts.font\"", kStartMs)) << output();
   EXPECT_TRUE(waitForFileText(m_output, "[WD] Setting current resource level: 0", kStartMs)) << output();
   EXPECT_TRUE(fs::is_regular_file(m_root / "cache" / "TLB" / "Cache" / "imgcache.dev"));
   EXPECT_TRUE(fs::is_directory(m_root / "cache" / "TLB" / "Cache" / "imgcache"));
@@ -166,7 +172,8 @@ TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm
   EXPECT_EQ(count("calling initState"), 3u) << output();
   EXPECT_EQ(output().find("Game File Corrupted"), std::string::npos) << output();
   EXPECT_EQ(output().find("OpenGL error"), std::string::npos) << output();
-  // The state files load without a complaint.
+  // The state files load without a complaint, and the demo fonts are built
+  // from the package (their problems are ERROR lines).
   for (const char* complaint : {"UI file", "ERROR", "already exists", "is no UI", "No command", "not available",
                                 "refused", "should not be null", "waits a frame"})
     EXPECT_EQ(output().find(complaint), std::string::npos) << complaint << "\n" << output();
