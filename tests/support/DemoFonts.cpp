@@ -5,13 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "DemoArchive.h"
 #include "GxFontResource.h"
 #include "Memory.h"
 #include "ResourceManager.h"
 
 namespace {
-
-const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/";
 
 std::string readFile(const std::string& path, bool* ok) {
   std::ifstream in(path, std::ios::binary);
@@ -35,8 +34,8 @@ bool assign(const char* id, const std::string& path) {
 
 namespace DemoFonts {
 
-std::string sansPath() { return std::string(kDejaVu) + "DejaVuSans.ttf"; }
-std::string monoPath() { return std::string(kDejaVu) + "DejaVuSansMono.ttf"; }
+std::string sansPath() { return std::string(kDemoFaceFolder) + "DejaVuSans.ttf"; }
+std::string monoPath() { return std::string(kDemoFaceFolder) + "DejaVuSansMono.ttf"; }
 std::string definitionPath() { return std::string(KIV_SOURCE_ROOT) + "/demo/Common/Fonts/Fonts.font"; }
 
 bool stage(const std::string& dataRoot) {
