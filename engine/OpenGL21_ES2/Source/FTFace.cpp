@@ -1,9 +1,13 @@
 #include "FTFace.h"
 
+#include <algorithm>
+
 #include "FTLibrary.h"
 
 namespace {
 constexpr unsigned kCachedIndices = 128;
+// A cache entry not looked up yet (no kerning is this large).
+constexpr float kUnknown = 1e30f;
 }  // namespace
 
 FTFace::FTFace(const unsigned char* buffer, size_t size) {
@@ -70,32 +74,24 @@ FT_Encoding* FTFace::CharMapList() {
 
 FTPoint FTFace::KernAdvance(unsigned left, unsigned right) {
   if (!m_hasKerning || !left || !right || !m_face) return FTPoint();
-  if (m_kerningCache && left < kCachedIndices && right < kCachedIndices) {
-    const float* pair = m_kerningCache + 2 * (right * kCachedIndices + left);
-    return FTPoint(pair[0], pair[1], 0);
-  }
+  float* pair = m_kerningCache && left < kCachedIndices && right < kCachedIndices
+                    ? m_kerningCache + 2 * (right * kCachedIndices + left)
+                    : nullptr;
+  if (pair && pair[0] != kUnknown) return FTPoint(pair[0], pair[1], 0);
   FT_Vector kern;
-  if (FT_Get_Kerning(*m_face, left, right, FT_KERNING_UNFITTED, &kern)) return FTPoint();
-  return FTPoint(double(kern.x) / 64.0, double(kern.y) / 64.0, 0);
+  if (FT_Get_Kerning(*m_face, left, right, FT_KERNING_UNFITTED, &kern)) kern.x = kern.y = 0;
+  const FTPoint result(double(kern.x) / 64.0, double(kern.y) / 64.0, 0);
+  if (pair) pair[0] = result.Xf(), pair[1] = result.Yf();
+  return result;
 }
 
 void FTFace::BuildKerningCache() {
   delete[] m_kerningCache;
   m_kerningCache = nullptr;
   if (!m_hasKerning || !m_face) return;
-  float* cache = new float[kCachedIndices * kCachedIndices * 2];
-  for (unsigned j = 0; j < kCachedIndices; ++j) {
-    for (unsigned i = 0; i < kCachedIndices; ++i) {
-      FT_Vector kern;
-      if (FT_Get_Kerning(*m_face, i, j, FT_KERNING_UNFITTED, &kern)) {
-        delete[] cache;
-        return;
-      }
-      cache[2 * (j * kCachedIndices + i)] = float(kern.x) / 64.0f;
-      cache[2 * (j * kCachedIndices + i) + 1] = float(kern.y) / 64.0f;
-    }
-  }
-  m_kerningCache = cache;
+  // Filled pair by pair on first use: a new size costs no 16384 look-ups.
+  m_kerningCache = new float[kCachedIndices * kCachedIndices * 2];
+  std::fill(m_kerningCache, m_kerningCache + kCachedIndices * kCachedIndices * 2, kUnknown);
 }
 
 FT_GlyphSlot FTFace::Glyph(unsigned index, FT_Int32 loadFlags) {

@@ -25,8 +25,8 @@ class FTFace {
   bool Attach(const unsigned char* buffer, size_t size);
 
   FT_Face* Face() const { return m_face; }
-  // Applies a character size; on success the kerning cache is refilled for
-  // it (kerning is scaled by the size). Error() copies the size's error.
+  // Applies a character size; on success the kerning cache starts over for
+  // it (kerning is scaled by the size; pairs are cached as first asked). Error() copies the size's error.
   const FTSize& Size(uint32_t size, uint32_t res);
   const FTSize& Size() const { return m_size; }
 
