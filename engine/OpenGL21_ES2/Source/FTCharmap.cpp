@@ -43,7 +43,7 @@ FTCharmap::FTCharmap(FTFace* face) : m_face(face && face->Face() ? *face->Face()
   }
   if (!m_face->charmap) {
     if (!m_face->num_charmaps) {
-      m_error = FT_Err_Invalid_CharMap_Handle;
+      m_error = FT_Err_Invalid_CharMap_Format;
       return;
     }
     m_error = FT_Set_Charmap(m_face, m_face->charmaps[0]);

@@ -34,7 +34,7 @@ class FTCharToGlyphIndexMap {
 class FTCharmap {
  public:
   // Takes the face's selected character map, else selects its first; a face
-  // without maps sets Error() to 0x96 (FT_Err_Invalid_CharMap_Handle).
+  // without maps sets Error() to 0x96 (FT_Err_Invalid_CharMap_Format).
   explicit FTCharmap(FTFace* face);
   virtual ~FTCharmap() = default;
 

@@ -53,10 +53,9 @@ bool FTFace::Attach(const unsigned char* buffer, size_t size) {
 }
 
 const FTSize& FTFace::Size(uint32_t size, uint32_t res) {
-  const uint32_t before = m_size.CharSize();
   m_size.CharSize(m_face, size, res, res);
   m_error = m_size.Error();
-  if (!m_error && (before != size || !m_kerningCache)) BuildKerningCache();
+  if (!m_error) BuildKerningCache();
   return m_size;
 }
 

@@ -45,7 +45,9 @@ FT_Error FTFont::Error() const { return m_impl->Error(); }
 FTFontImpl::FTFontImpl(FTFont* owner, const unsigned char* buffer, size_t size)
     : m_face(buffer, size), m_owner(owner) {
   m_error = m_face.Error();
-  if (!m_error) m_glyphList = new FTGlyphContainer(&m_face);
+  if (m_error) return;
+  m_glyphList = new FTGlyphContainer(&m_face);
+  m_error = m_glyphList->Error();
 }
 
 FTFontImpl::~FTFontImpl() { delete m_glyphList; }
@@ -77,6 +79,7 @@ bool FTFontImpl::FaceSize(uint32_t size, uint32_t res) {
   m_error = m_face.Error();
   if (m_error) return false;
   m_glyphList = new FTGlyphContainer(&m_face);
+  m_error = m_glyphList->Error();
   return true;
 }
 

@@ -6,7 +6,8 @@
 // U+FFFF have no glyph: they are skipped in measuring and drawing.
 //
 // A font whose face failed to open has Error() set and measures zero boxes,
-// zero advances and leaves positions unchanged. Main thread only.
+// zero advances and leaves positions unchanged; a face without character
+// maps sets Error() to 0x96 and has no glyphs. Main thread only.
 #pragma once
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstring>
 #include <memory>
 
 #include "FTLibrary.h"
@@ -203,6 +204,27 @@ TEST_F(FTTextureFontTest, FacesFreeTypeRefusesGiveAFontThatYieldsNothing) {
   }
   FTTextureFont none(nullptr, 0);
   EXPECT_NE(none.Error(), 0);
+}
+
+TEST_F(FTTextureFontTest, AFaceWithoutCharacterMapsHasNoGlyphs) {
+  // The same face with its "cmap" table renamed in the table directory, and
+  // its "post" table too (FreeType makes a map from its glyph names).
+  std::vector<unsigned char> bytes = sans;
+  const unsigned tables = unsigned(bytes[4]) << 8 | bytes[5];
+  int renamed = 0;
+  for (unsigned i = 0; i < tables; ++i) {
+    unsigned char* tag = bytes.data() + 12 + 16 * i;
+    if (std::memcmp(tag, "cmap", 4) == 0 || std::memcmp(tag, "post", 4) == 0) tag[0] = 'x', ++renamed;
+  }
+  ASSERT_EQ(renamed, 2);
+  FTTextureFont font(bytes.data(), bytes.size());
+  ASSERT_EQ(font.CharMapCount(), 0u);
+  EXPECT_EQ(font.Error(), 0x96);
+  EXPECT_FALSE(font.CharMap(FT_ENCODING_UNICODE));
+  font.FaceSize(24, 72);
+  EXPECT_FLOAT_EQ(font.Advance("abc"), 0.0f);
+  EXPECT_TRUE(quadsOf([&] { font.Render("abc"); }).empty());
+  EXPECT_EQ(font.AtlasCount(), 0u);
 }
 
 TEST_F(FTTextureFontTest, ResizingStartsTheGlyphsAndAtlasesOver) {
