@@ -109,6 +109,8 @@ void runText(const std::vector<T>& text) {
     layout.Render(text.data());
   }
   batch.count = 0;
+  // The batch's vertex memory comes back at frame starts.
+  GraphicsManager::getInstance()->renderFrame(16);
 }
 
 void runDefinition(const uint8_t* data, size_t size) {
