@@ -107,6 +107,18 @@ TEST_F(FTTextureFontTest, AtlasSizesFollowTheMaximumAndThePlan) {
     EXPECT_EQ(size.width, c.width) << c.remaining << " " << c.cellW << "x" << c.cellH << " max " << c.max;
     EXPECT_EQ(size.height, c.height) << c.remaining << " " << c.cellW << "x" << c.cellH << " max " << c.max;
   }
+  // The first atlas of DejaVu Sans at 24 pt (cells of about 68 x 41).
+  struct Real {
+    int max, width, height;
+  };
+  for (const Real& r : {Real{16384, 16384, 64}, Real{2048, 2048, 512}, Real{1024, 1024, 1024}}) {
+    const int previous = FTTextureFont::setMaxTextureSizeLimit(r.max);
+    std::unique_ptr<FTTextureFont> font(makeFont(sans, 24));
+    font->BBox("A");
+    EXPECT_EQ(font->AtlasWidth(), r.width) << r.max;
+    EXPECT_EQ(font->AtlasHeight(), r.height) << r.max;
+    FTTextureFont::setMaxTextureSizeLimit(previous);
+  }
 }
 
 TEST_F(FTTextureFontTest, MeasuringMakesTheGlyphsAndGlyphsPastThePlanStillGetAtlases) {
