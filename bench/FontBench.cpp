@@ -42,6 +42,16 @@
 
 namespace {
 
+// Lit pixels in the rows of the first text lines (the drawn frame is checked,
+// not only timed).
+int litPixels() {
+  std::vector<uint8_t> rgba(1024 * 64 * 4);
+  glReadPixels(0, 768 - 64, 1024, 64, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  int lit = 0;
+  for (size_t i = 0; i < rgba.size(); i += 4) lit += rgba[i] > 128;
+  return lit;
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -185,6 +195,7 @@ void BM_TextDraw(benchmark::State& state) {
     glFinish();
   }
   gm->removeLayer(&frame.layer);
+  if (litPixels() < 1000) return state.SkipWithError("nothing drawn");
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -224,7 +235,8 @@ void BM_RawTextDraw(benchmark::State& state) {
   ShaderGLSL* shader = scene.shader.get();
   for (auto _ : state) {
     scene.pbuffer.swapBuffers();
-    glClear(GL_COLOR_BUFFER_BIT);
+    // What the engine's frame start clears.
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     shader->resetState();
     glUseProgram(shader->getProgram());
     const float m[16] = {2.0f / 1024, 0, 0, 0, 0, -2.0f / 768, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
@@ -240,6 +252,7 @@ void BM_RawTextDraw(benchmark::State& state) {
     glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, idx.data());
     glFinish();
   }
+  if (litPixels() < 1000) return state.SkipWithError("nothing drawn");
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["quads"] = quads;
 }
