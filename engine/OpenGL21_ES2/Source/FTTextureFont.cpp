@@ -161,6 +161,9 @@ FTGlyph* FTTextureFontImpl::MakeGlyphImpl(FT_GlyphSlot slot) {
 }
 
 void FTTextureFontImpl::PrepareRender() {
+  // Once per text draw: a wrapped text calls Render for every character, and
+  // nothing between those calls changes this state.
+  if (FTTextureGlyph::ActiveTexture() != 0) return;
   KIV_GL(glEnable(GL_BLEND));
   KIV_GL(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
   GraphicsManager::getInstance()->setTextureEnabled(true);

@@ -2,7 +2,8 @@
 // textures and drawn as quads of the graphics manager's glyph batch. The
 // caller begins the batch, sets the shader's matrix and colour, resets the
 // active glyph texture (FTTextureGlyph::ResetActiveTexture) before its first
-// Render and flushes the batch after its last. Main thread only, with the GL
+// Render and flushes the batch after its last; the first Render after the
+// reset sets alpha blending and texturing for all of them. Main thread only, with the GL
 // context current.
 //
 // At most 200 glyphs are planned for (the face's glyph count capped at 200):
@@ -62,7 +63,8 @@ class FTTextureFontImpl : public FTFontImpl {
   // Drops the atlases (forgotten under the context-rebuild flag), then
   // applies the size.
   bool FaceSize(uint32_t size, uint32_t res) override;
-  // Enables alpha blending and texturing, then draws (the active glyph
+  // Enables alpha blending and texturing when no glyph texture is active (the
+  // first Render after ResetActiveTexture), then draws (the active glyph
   // texture is left as it is: see FTTextureFont).
   FTPoint Render(const char16_t* text, int len, FTPoint position, FTPoint spacing, int renderMode) override;
   FTPoint Render(const char* text, int len, FTPoint position, FTPoint spacing, int renderMode) override;
