@@ -5,6 +5,8 @@
 #include "ClassHash.h"
 #include "FactoryManager.h"
 #include "UIActor.h"
+#include "UIActorText.h"
+#include "UIActorTextField.h"
 #include "UIActorTimer.h"
 #include "UILayer.h"
 
@@ -21,12 +23,15 @@ struct UIClassRow {
 };
 
 // In registration order; the classes still to come take their places here
-// (the keyboard layer after "UILayer", text and button actors after
-// "UIActor", effect, movie, text field and parallax after "UIActorTimer").
+// (the keyboard layer after "UILayer", buttons after "UIActorText",
+// effect and movie after
+// "UIActorTimer", parallax after "UIActorTextField").
 const UIClassRow kClasses[] = {
     {"UILayer", &makeFactory<UILayer>},
     {"UIActor", &makeFactory<UIActor>},
+    {"UIActorText", &makeFactory<UIActorText>},
     {"UIActorTimer", &makeFactory<UIActorTimer>},
+    {"UIActorTextField", &makeFactory<UIActorTextField>},
 };
 
 }  // namespace

@@ -26,6 +26,13 @@
   X(spriteAnimFrame, "spriteAnimFrame") X(spriteVisible, "spriteVisible")  \
   X(spriteRepeat, "spriteRepeat") X(pauseAnim, "pauseAnim")                \
   X(grid9, "grid9") X(grid9Size, "grid9Size")                              \
+  X(pixelLevelDetection, "pixelLevelDetection")                           \
+  X(borderPadding, "borderPadding") X(pointPadding, "pointPadding")       \
+  /* text fields */                                                        \
+  X(lineWidth, "lineWidth") X(length, "length")                            \
+  X(textChanged, "textChanged") X(textCleared, "textCleared")              \
+  /* the nine-grid style's attributes */                                   \
+  X(left, "left") X(right, "right") X(width, "width") X(height, "height")  \
   /* effect and movie actors */                                            \
   X(resource, "resource") X(texture, "texture") X(rows, "rows")            \
   X(cols, "cols") X(fps, "fps")                                            \

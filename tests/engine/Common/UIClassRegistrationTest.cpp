@@ -3,6 +3,7 @@
 // once the UI wiring put it there.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "ClassHash.h"
@@ -19,7 +20,7 @@ namespace {
 const struct {
   const char* name;
   int actorType;  // -1: a layer
-} kRows[] = {{"UILayer", -1}, {"UIActor", 0}, {"UIActorTimer", 3}};
+} kRows[] = {{"UILayer", -1}, {"UIActor", 0}, {"UIActorText", 1}, {"UIActorTimer", 3}, {"UIActorTextField", 1}};
 
 TEST(UIClassRegistration, EachRowMakesItsClassUntilRemoved) {
   registerUIClasses();
@@ -43,7 +44,7 @@ TEST(UIClassRegistration, EachRowMakesItsClassUntilRemoved) {
   {
     AssertRecorder asserts;
     registerUIClasses();
-    EXPECT_EQ(asserts.count(), 3u);
+    EXPECT_EQ(asserts.count(), std::size(kRows));
     EXPECT_TRUE(asserts.saw("Factory wrapper ID collision, call to insertClassFactory failed"));
   }
   unregisterUIClasses();
