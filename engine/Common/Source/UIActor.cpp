@@ -323,6 +323,19 @@ void UIActor::writeAnimEvents(Serializer& w) {
   }
 }
 
+void appendUIEventsOf(const KivList<GxAnim::TriggeredEvent>& triggered, const KivWString& ownId,
+                      std::vector<KivUIEvent::UIEvent>& out) {
+  const KivWString& eventType = UINames::get().event;
+  for (const GxAnim::TriggeredEvent& t : triggered) {
+    const KivArray<KivWString>& params = t.event->getParams();
+    if (!(t.event->getTypeName() == eventType) || params.count() == 0) continue;
+    KivUIEvent::UIEvent e;
+    e.event = params[0];
+    e.target = params.count() >= 2 ? params[1] : ownId;
+    out.push_back(e);
+  }
+}
+
 void parseUIActorAnimEvents(UIActor* actor, TiXmlElement* element) {
   if (!actor || !element) return;
   parseAnimEventElements(

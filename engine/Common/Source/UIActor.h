@@ -14,11 +14,13 @@
 // key-frame animations), an extra translation on top of it.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "GxActor2DAttribute.h"
 #include "GxAnim.h"
 #include "KivList.h"
 #include "KivMap.h"
+#include "UIEvent.h"
 #include "UIObject.h"
 #include "Vector2.h"
 
@@ -177,6 +179,12 @@ class UIActor : public GxActor2DAttribute, public UIObject {
   Vector2 m_uiPosition{0, 0};
   int32_t m_inputMode = kInputNormal;
 };
+
+// The UI events of triggered animation events, appended in order: each of
+// type "event" with at least one param, named by its first param, for the
+// second param's id or else ownId.
+void appendUIEventsOf(const KivList<GxAnim::TriggeredEvent>& triggered, const KivWString& ownId,
+                      std::vector<KivUIEvent::UIEvent>& out);
 
 // Reads the "AnimEvent" children of element into the actor's own events
 // (the animation events' reader, inserting by addAnimEvent; a second event

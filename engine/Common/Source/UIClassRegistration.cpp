@@ -5,6 +5,7 @@
 #include "ClassHash.h"
 #include "FactoryManager.h"
 #include "UIActor.h"
+#include "UIActorButton.h"
 #include "UIActorText.h"
 #include "UIActorTextField.h"
 #include "UIActorTimer.h"
@@ -23,13 +24,13 @@ struct UIClassRow {
 };
 
 // In registration order; the classes still to come take their places here
-// (the keyboard layer after "UILayer", buttons after "UIActorText",
-// effect and movie after
+// (the keyboard layer after "UILayer", effect and movie after
 // "UIActorTimer", parallax after "UIActorTextField").
 const UIClassRow kClasses[] = {
     {"UILayer", &makeFactory<UILayer>},
     {"UIActor", &makeFactory<UIActor>},
     {"UIActorText", &makeFactory<UIActorText>},
+    {"UIActorButton", &makeFactory<UIActorButton>},
     {"UIActorTimer", &makeFactory<UIActorTimer>},
     {"UIActorTextField", &makeFactory<UIActorTextField>},
 };

@@ -253,15 +253,7 @@ void UILayer::collectTriggeredUIEvents(UIActor* actor, std::vector<KivUIEvent::U
   KivList<GxAnim::TriggeredEvent> triggered;
   if (GxAnim2DAttribute* anim = actor->getKeyFrameAnimation()) anim->collectTriggeredEvents(triggered, 0xFF);
   actor->collectAnimEvents(triggered, 0xFF);
-  const KivWString& eventType = UINames::get().event;
-  for (const GxAnim::TriggeredEvent& t : triggered) {
-    const KivArray<KivWString>& params = t.event->getParams();
-    if (!(t.event->getTypeName() == eventType) || params.count() == 0) continue;
-    KivUIEvent::UIEvent e;
-    e.event = params[0];
-    e.target = params.count() >= 2 ? params[1] : actor->getId();
-    out.push_back(e);
-  }
+  appendUIEventsOf(triggered, actor->getId(), out);
 }
 
 void UILayer::update(float seconds) {
