@@ -228,7 +228,10 @@ float UIActorTextField::sumWidths(int32_t from, int32_t count) const {
 
 float UIActorTextField::advanceOf(char16_t unit) const {
   FTFont* font = m_pFont ? m_pFont->getFontObject() : nullptr;
-  return font ? font->Advance(&unit, 1) : 0.0f;
+  // The font reads one unit beyond the count (for kerning): a terminated
+  // pair.
+  const char16_t units[2] = {unit, 0};
+  return font ? font->Advance(units, 1) : 0.0f;
 }
 
 void UIActorTextField::measureAt(int32_t index) {
