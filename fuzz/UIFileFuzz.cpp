@@ -12,9 +12,11 @@
 #include <cstring>
 
 #include "EventManager.h"
+#include "GxFontResource.h"
 #include "Memory.h"
 #include "ResourceManager.h"
 #include "Serializer.h"
+#include "StringManager.h"
 #include "UIClassRegistration.h"
 #include "UILoader.h"
 #include "UIManager.h"
@@ -56,6 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     { UIManager warmUp; }
     EventManager::getInstance()->update(0);
     ResourceManager::getInstance();
+    // What lives for the process once first used: the string tables and the
+    // font registry (text actors look fonts up by id).
+    StringManager::getInstance();
+    GxFontResource::findFont(KivWString("Body"), nullptr);
     return true;
   }();
   (void)ready;
