@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "GxActor2DText.h"
+#include "GxFont.h"
 #include "GxFontResource.h"
 #include "GxLayer2D.h"
 #include "KivAssert.h"
@@ -128,7 +129,7 @@ void UIActorText::setText(const KivWString& value) {
     m_shownText = "#" + value + "#";
   }
   m_pText->getText() = m_shownText;
-  m_cutValid = false;
+  m_cutValid = m_widthValid = false;
 }
 
 KivWString& UIActorText::getDisplayedText() { return m_pText->getText(); }
@@ -164,7 +165,7 @@ bool UIActorText::setAttribute(const UIAttribute& attribute) {
   } else if (name == n.textFont) {
     m_fontId = attribute.getValue();
     m_pText->setFont(GxFontResource::findFont(m_fontId, nullptr));
-    m_cutValid = false;
+    m_cutValid = m_widthValid = false;
   } else if (name == n.textColor) {
     uint8_t rgba[4];
     if (parseUITextColor(attribute, rgba)) setColor(rgba);
@@ -225,7 +226,7 @@ void UIActorText::enableMarquee(float speed, int32_t boxWidth, int32_t boxHeight
   m_pText->setScissorRect(at.x, kScreenHeight - at.y, float(boxWidth), float(boxHeight));
   m_marqueeBase = at;
   m_boxWidth = std::max(float(int64_t(boxWidth) - 4), 0.0f);
-  m_cutValid = false;
+  m_cutValid = m_widthValid = false;
 }
 
 void UIActorText::setMarqueeForced(bool forced) {
@@ -233,8 +234,23 @@ void UIActorText::setMarqueeForced(bool forced) {
   m_marqueeForced = forced ? 1 : 0;
 }
 
+const void* UIActorText::fontObject() const {
+  const GxFont* font = m_pText->getFont();
+  return font ? static_cast<const void*>(font->getFontObject()) : nullptr;
+}
+
+float UIActorText::shownWidth() {
+  const void* font = fontObject();
+  if (!m_widthValid || m_widthFont != font) {
+    m_shownWidth = m_pText->measureTextWidth(m_shownText);
+    m_widthValid = true;
+    m_widthFont = font;
+  }
+  return m_shownWidth;
+}
+
 const KivWString& UIActorText::cutText() {
-  const void* font = m_pText->getFont();
+  const void* font = fontObject();
   if (m_cutValid && m_cutFont == font) return m_cutText;
   const KivWString dots("...");
   const unsigned length = m_shownText.length();
@@ -271,7 +287,7 @@ void UIActorText::update(float dt) {
   // Without the marquee nothing is measured; without a font the width is
   // -1, so the marquee never runs.
   if (!m_marqueeOn) return;
-  const float width = m_pText->measureTextWidth(m_shownText);
+  const float width = shownWidth();
   if (!(m_boxWidth < width)) return;
   if (!m_marqueeForced && m_scrolling == 0) {
     m_marqueeWait -= dt;
@@ -280,10 +296,13 @@ void UIActorText::update(float dt) {
       m_marqueeWait = kPassWait;
     }
     m_scrollOffset = 0;
-    setPosition(m_marqueeBase);
-    m_pText->getText() = cutText();
+    // Unchanged place and text are not set again (a waiting marquee costs a
+    // comparison per frame).
+    if (!(UIActor::getPosition() == m_marqueeBase)) setPosition(m_marqueeBase);
+    const KivWString& cut = cutText();
+    if (!(m_pText->getText() == cut)) m_pText->getText() = cut;
   } else {
     scrollStep(dt, width);
-    m_pText->getText() = m_shownText;
+    if (!(m_pText->getText() == m_shownText)) m_pText->getText() = m_shownText;
   }
 }

@@ -101,9 +101,12 @@ class UIActorText : public UIActor {
 
  private:
   void setLineLengthFrom(const KivWString& text);
-  // The longest start of the shown text that fits the box with "...";
-  // cached until the text, the font or the box change.
+  // The longest start of the shown text that fits the box with "...", and
+  // the shown text's width: each kept until the text, the font (or its font
+  // object) or the box change.
   const KivWString& cutText();
+  float shownWidth();
+  const void* fontObject() const;
   void scrollStep(float dt, float width);
 
   KivWString m_lineLengthText;
@@ -121,10 +124,14 @@ class UIActorText : public UIActor {
   uint8_t m_marqueeForced = 0;
   float m_marqueeWait = 6.0f;
   int32_t m_scrolling = 0;
-  // The cut text and what it was made from.
+  // The cut text, the shown text's width and the font objects they were
+  // measured in.
   KivWString m_cutText;
   bool m_cutValid = false;
   const void* m_cutFont = nullptr;
+  float m_shownWidth = 0;
+  bool m_widthValid = false;
+  const void* m_widthFont = nullptr;
 };
 
 // "text" = value, "textColor" = "%d,%d,%d,%d" of rgba, "textFont" = fontId
