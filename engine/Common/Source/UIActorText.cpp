@@ -129,6 +129,7 @@ void UIActorText::setText(const KivWString& value) {
     m_shownText = "#" + value + "#";
   }
   m_pText->getText() = m_shownText;
+  m_showsCut = false;
   m_cutValid = m_widthValid = false;
 }
 
@@ -264,6 +265,7 @@ const KivWString& UIActorText::cutText() {
   }
   m_cutValid = true;
   m_cutFont = font;
+  m_showsCut = false;
   return m_cutText;
 }
 
@@ -300,9 +302,15 @@ void UIActorText::update(float dt) {
     // comparison per frame).
     if (!(UIActor::getPosition() == m_marqueeBase)) setPosition(m_marqueeBase);
     const KivWString& cut = cutText();
-    if (!(m_pText->getText() == cut)) m_pText->getText() = cut;
+    if (!m_showsCut) {
+      m_pText->getText() = cut;
+      m_showsCut = true;
+    }
   } else {
     scrollStep(dt, width);
-    if (!(m_pText->getText() == m_shownText)) m_pText->getText() = m_shownText;
+    if (m_showsCut) {
+      m_pText->getText() = m_shownText;
+      m_showsCut = false;
+    }
   }
 }

@@ -129,6 +129,8 @@ class UIActorText : public UIActor {
   KivWString m_cutText;
   bool m_cutValid = false;
   const void* m_cutFont = nullptr;
+  // Whether the text actor holds the cut text (else the shown text).
+  bool m_showsCut = false;
   float m_shownWidth = 0;
   bool m_widthValid = false;
   const void* m_widthFont = nullptr;

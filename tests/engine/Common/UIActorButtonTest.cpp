@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GraphicsManager.h"
 #include "GxActor2DSprite.h"
 #include "GxActor2DText.h"
 #include "GxAnim2DSprite.h"
@@ -245,6 +246,33 @@ TEST_F(UIActorButtonTest, SpriteAndLabelKeepTheirDrawOrderAfterReordering) {
   layer->reorderActor(b, nullptr);
   EXPECT_EQ(drawn(), (Order{a->getSprite(), a->getTextActor(), b->getSprite(), b->getTextActor()}));
   EXPECT_EQ(a->getGxActor(), a->getSprite());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UIActorButtonTest, TheLabelIsDrawnInsideTheButton) {
+  auto* b = add(new UIActorButton, "b");
+  b->setPosition(Vector2(100, 100));
+  b->setBorder(0, 0, 200, 60);
+  for (const char* a : {"text=$WWW", "textFont=Body", "textFlags=5", "textOffset=100,30"}) {
+    const std::string pair(a);
+    const size_t eq = pair.find('=');
+    b->setAttribute(uiAttribute(pair.substr(0, eq).c_str(), pair.substr(eq + 1).c_str()));
+  }
+  manager.update(16);
+  GLTestContext::clear({0, 0, 0, 255});
+  GraphicsManager::getInstance()->renderFrame(16);
+  int inside = 0, outside = 0;
+  for (int y = 60; y < 200; ++y)
+    for (int x = 60; x < 340; ++x) {
+      const bool lit = gl.pixel(x, y)[0] > 64;
+      const bool in = x >= 100 && x < 300 && y >= 100 && y < 160;
+      (in ? inside : outside) += lit;
+    }
+  EXPECT_GT(inside, 50);
+  EXPECT_EQ(outside, 0);
 }
 
 }  // namespace
