@@ -51,7 +51,7 @@
   X(event, "event")                                                        \
   /* no target, no name */                                                 \
   X(empty, "")                                                             \
-  /* declared beside the others; no engine operation reads them */         \
+  /* declared beside the others (top, bottom: also nine-grid style names) */\
   X(loadAll, "loadAll") X(sprite, "sprite") X(bg, "bg") X(top, "top")      \
   X(bottom, "bottom") X(init, "init") X(bgAlpha, "bgAlpha")                \
   X(textOutline, "textOutline") X(textOutlineFont, "textOutlineFont")      \
