@@ -26,6 +26,7 @@
 #include "XmlResource.h"
 #include "support/FuzzWriters.h"
 #include "support/ScratchFolder.h"
+#include "support/UITextFuzzSetup.h"
 #include "support/XmlFuzzSetup.h"
 
 namespace {
@@ -42,6 +43,7 @@ void setUp() {
   wireUI();
   registerUIClasses();
   UINames::get();
+  warmUpUITextSingletons();
   ProfileStore::getInstance();
   GameManager::getInstance();
   // The data root is resolved once, by the first package looked up.

@@ -12,11 +12,9 @@
 #include <cstring>
 
 #include "EventManager.h"
-#include "GxFontResource.h"
 #include "Memory.h"
 #include "ResourceManager.h"
 #include "Serializer.h"
-#include "StringManager.h"
 #include "UIClassRegistration.h"
 #include "UILoader.h"
 #include "UIManager.h"
@@ -24,6 +22,7 @@
 #include "UIWiring.h"
 #include "XmlResource.h"
 #include "support/FuzzWriters.h"
+#include "support/UITextFuzzSetup.h"
 #include "support/XmlFuzzSetup.h"
 
 namespace {
@@ -58,10 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     { UIManager warmUp; }
     EventManager::getInstance()->update(0);
     ResourceManager::getInstance();
-    // What lives for the process once first used: the string tables and the
-    // font registry (text actors look fonts up by id).
-    StringManager::getInstance();
-    GxFontResource::findFont(KivWString("Body"), nullptr);
+    warmUpUITextSingletons();
     return true;
   }();
   (void)ready;
