@@ -6,6 +6,7 @@
 #include "FactoryManager.h"
 #include "UIActor.h"
 #include "UIActorButton.h"
+#include "UIActorParallax.h"
 #include "UIActorText.h"
 #include "UIActorTextField.h"
 #include "UIActorTimer.h"
@@ -25,7 +26,7 @@ struct UIClassRow {
 
 // In registration order; the classes still to come take their places here
 // (the keyboard layer after "UILayer", effect and movie after
-// "UIActorTimer", parallax after "UIActorTextField").
+// "UIActorTimer").
 const UIClassRow kClasses[] = {
     {"UILayer", &makeFactory<UILayer>},
     {"UIActor", &makeFactory<UIActor>},
@@ -33,6 +34,7 @@ const UIClassRow kClasses[] = {
     {"UIActorButton", &makeFactory<UIActorButton>},
     {"UIActorTimer", &makeFactory<UIActorTimer>},
     {"UIActorTextField", &makeFactory<UIActorTextField>},
+    {"UIActorParallax", &makeFactory<UIActorParallax>},
 };
 
 }  // namespace

@@ -362,7 +362,7 @@ UIActor* UILayer::Parallax::getPrimary() const {
 void UILayer::Parallax::propagateMove(UIActor* actor) {
   UIActor* primary = getPrimary();
   if (!primary || primary != actor) return;
-  const float ratio = dynamic_cast<UIParallaxMember*>(primary)->getMoveRatio();
+  const Vector2 ratio = dynamic_cast<UIParallaxMember*>(primary)->getMoveRatio();
   for (UIActor* a : m_list)
     if (a != primary)
       if (auto* member = dynamic_cast<UIParallaxMember*>(a)) member->follow(ratio);

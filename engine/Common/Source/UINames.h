@@ -36,6 +36,9 @@
   /* effect and movie actors */                                            \
   X(resource, "resource") X(texture, "texture") X(rows, "rows")            \
   X(cols, "cols") X(fps, "fps")                                            \
+  /* parallax planes */                                                    \
+  X(size, "size") X(primary, "primary") X(reversed, "reversed")            \
+  X(shear, "shear")                                                        \
   /* commands and their params */                                          \
   X(setLayer, "setLayer") X(sendEvent, "sendEvent") X(setStyle, "setStyle") \
   X(focus, "focus") X(next, "next") X(prev, "prev")                        \

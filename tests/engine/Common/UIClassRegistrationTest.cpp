@@ -20,8 +20,8 @@ namespace {
 const struct {
   const char* name;
   int actorType;  // -1: a layer
-} kRows[] = {{"UILayer", -1},     {"UIActor", 0},      {"UIActorText", 1},
-             {"UIActorButton", 2}, {"UIActorTimer", 3}, {"UIActorTextField", 1}};
+} kRows[] = {{"UILayer", -1},     {"UIActor", 0},      {"UIActorText", 1},      {"UIActorButton", 2},
+             {"UIActorTimer", 3}, {"UIActorTextField", 1}, {"UIActorParallax", 6}};
 
 TEST(UIClassRegistration, EachRowMakesItsClassUntilRemoved) {
   registerUIClasses();

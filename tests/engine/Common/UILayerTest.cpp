@@ -484,8 +484,8 @@ struct ParallaxProbe : UIActor, UIParallaxMember {
   float followed = -1;
   bool isParallaxPrimary() const override { return primary; }
   void setParallaxPrimary(bool p) override { primary = p; }
-  float getMoveRatio() const override { return 0.25f; }
-  void follow(float ratio) override { followed = ratio; }
+  Vector2 getMoveRatio() const override { return Vector2(0.25f, 0.5f); }
+  void follow(const Vector2& ratio) override { followed = ratio.x + ratio.y; }
 };
 
 TEST(UILayerParallax, DataErrorsAreLoggedAndChangeNothing) {
@@ -506,7 +506,7 @@ TEST(UILayerParallax, DataErrorsAreLoggedAndChangeNothing) {
   group.propagateMove(&b);
   EXPECT_EQ(b.followed, -1);
   group.propagateMove(&a);
-  EXPECT_EQ(b.followed, 0.25f);
+  EXPECT_EQ(b.followed, 0.75f);
   EXPECT_EQ(a.followed, -1);
   a.primary = false;
   EXPECT_EQ(group.getPrimary(), nullptr);
