@@ -129,5 +129,10 @@ void UIActorParallax::shearTo(float x, float y) {
   m_shearSkew = m_shearSkew + change;
   setSkew(m_shearSkew);
   const Vector2 d(m_range.x < 0.0f ? -0.5f * (x - from.x) : 0.0f, m_range.y < 0.0f ? 0.5f * (y - from.y) : 0.0f);
-  setPosition(from - d);
+  Vector2 to = from - d;
+  // The vertical half-move goes against the drag: at an edge it would show
+  // past the plane, so it stops there as every other move does.
+  if (m_range.x < 0.0f) to.x = clampToRange(to.x, m_range.x);
+  if (m_range.y < 0.0f) to.y = clampToRange(to.y, m_range.y);
+  setPosition(to);
 }

@@ -54,8 +54,9 @@ class UIActorParallax : public UIActor, public UIParallaxMember {
   // plane of the group follows. With shear nobody follows: a horizontal
   // move (negative x range) adds a vertical skew of -0.5 * dx / (height /
   // 2), else a vertical one a horizontal skew of -0.5 * dy / (width / 2),
-  // and the plane moves by half the move (mirrored vertically); a move with
-  // neither range negative, or whose divisor is 0, is dropped.
+  // and the plane moves by half the move (mirrored vertically), kept within
+  // its range; a move with neither range negative, or whose divisor is 0, is
+  // dropped.
   void moveTo(float x, float y);
   void moveTo(const Vector2& p) { moveTo(p.x, p.y); }
 

@@ -107,6 +107,9 @@ TEST(UIActorParallax, ShearBuildsUpSkewAndMovesNoOtherPlane) {
       {2048, 800, -512, 0, -100, 0, {0, 0.25f}, {-612, 0}},
       // Vertical range: a horizontal skew of 0.5 * 100 / 512, half the move mirrored.
       {1024, 1536, 0, -384, 0, -100, {0.1953125f, 0}, {0, -284}},
+      // At its edge the mirrored half-move stops there: the plane never shows past its edge.
+      {1024, 1536, 0, 0, 0, -100, {0.1953125f, 0}, {0, 0}},
+      {2048, 800, 0, 0, 100, 0, {0, 0}, {0, 0}},
       // A divisor of 0 drops the move: no skew, no NaN.
       {2048, 0, -512, 0, -100, 0, {0, 0}, {-512, 0}},
       // No negative range: dropped.
