@@ -18,6 +18,7 @@
 #include "TestAssert.h"
 #include "UIActor.h"
 #include "UIActorLoader.h"
+#include "UIActorParallax.h"
 #include "UIAttribute.h"
 #include "UIClassRegistration.h"
 #include "UILayer.h"
@@ -447,9 +448,8 @@ TEST_F(UILoaderTest, WrittenFileReadsBackToTheSameText) {
   EXPECT_EQ(writtenXml(*manager), first);
 }
 
-// The demo's sample screen through the resource manager, as the root state
-// loads it, and real input.
-TEST_F(UILoaderTest, SampleScreenLoadsSwitchesLayersOnKeysAndHearsTaps) {
+// The demo's sample file from its package, through the data wiring.
+XmlResource* loadSampleFile() {
   wireData();
   ResourceManager* resources = ResourceManager::getInstance();
   resources->setDataPath(KivWString(KIV_SOURCE_ROOT "/demo/"));
@@ -457,9 +457,37 @@ TEST_F(UILoaderTest, SampleScreenLoadsSwitchesLayersOnKeysAndHearsTaps) {
   registerXmlAndJsonResources();
   XmlResource::setRootTag(KivWString("KIV"));
   startUIInput();
+  EXPECT_TRUE(resources->loadPackage(KivWString("UI")));
+  return dynamic_cast<XmlResource*>(resources->getResource(KivWString("UI/Sample.xml")));
+}
+
+// The sample's scene page: its planes pan as one group from the primary.
+void checkSampleScene(UIManager& m) {
+  m.setActiveLayer(KivWString("scene"));
+  UILayer* scene = m.getActiveLayer();
+  ASSERT_NE(scene, nullptr);
+  auto* back = dynamic_cast<UIActorParallax*>(scene->getActor(KivWString("SCENEBack")));
+  auto* middle = dynamic_cast<UIActorParallax*>(scene->getActor(KivWString("SCENEMiddle")));
+  auto* front = dynamic_cast<UIActorParallax*>(scene->getActor(KivWString("SCENEFront")));
+  ASSERT_TRUE(back && middle && front);
+  EXPECT_EQ(scene->getParallax().getPrimary(), back);
+  EXPECT_EQ(scene->getParallax().getList().count(), 3u);
+  UIActor* mark = scene->getActor(KivWString("SCENEBackMark"));
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->getParent(), back);
+  back->moveBy(-512, 0);
+  EXPECT_EQ(at(back->getPosition()), "-512,0");
+  EXPECT_EQ(at(middle->getPosition()), "-512,0");
+  EXPECT_EQ(at(front->getPosition()), "0,0");
+  // The plane's picture moves with it.
+  EXPECT_EQ(at(mark->getPosition()), "488,300");
+}
+
+// The demo's sample screen through the resource manager, as the root state
+// loads it, and real input; then its scene page.
+TEST_F(UILoaderTest, SampleScreenLoadsSwitchesLayersOnKeysAndHearsTaps) {
   LogCapture log;
-  ASSERT_TRUE(resources->loadPackage(KivWString("UI")));
-  auto* sample = dynamic_cast<XmlResource*>(resources->getResource(KivWString("UI/Sample.xml")));
+  XmlResource* sample = loadSampleFile();
   ASSERT_NE(sample, nullptr);
   TestUIManager m;
   recorder.addToUIManager(&m);
@@ -468,7 +496,7 @@ TEST_F(UILoaderTest, SampleScreenLoadsSwitchesLayersOnKeysAndHearsTaps) {
   EXPECT_EQ(narrow(m.getId()), "SampleCommon");
   EXPECT_FALSE(m.getLoadAll());
   EXPECT_EQ(narrow(m.getInitLayerId()), "main");
-  EXPECT_EQ(m.getLayers().count(), 2u);
+  EXPECT_EQ(m.getLayers().count(), 3u);
   EXPECT_NE(m.findAnimation(KivWString("fadeIn")), nullptr);
   EXPECT_NE(m.findAnimation(KivWString("fadeOut")), nullptr);
   m.setActiveLayer(m.getInitLayerId());
@@ -510,6 +538,7 @@ TEST_F(UILoaderTest, SampleScreenLoadsSwitchesLayersOnKeysAndHearsTaps) {
   EXPECT_EQ(shown, (Lines{"E:activated>main", "E:activated>options", "E:activated>main"}));
   for (const std::string& line : log.messages()) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
   recorder.removeFromUIManager(&m);
+  checkSampleScene(m);
   ResourceManager::deleteInstance();
 }
 
