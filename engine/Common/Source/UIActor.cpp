@@ -47,6 +47,14 @@ void UIActor::serialize(Serializer& w) {
   w.endElement();
 }
 
+void UIActor::serializeWithClass(Serializer& w) {
+  if (!w.isWriting()) return;
+  w.beginElement("UIActor");
+  w.attribute("class", getClassName());
+  writeAttributes(w);
+  w.endElement();
+}
+
 void UIActor::setVisible(bool visible) { applyVisibility(visible, true); }
 
 void UIActor::applyVisibility(bool visible, bool own) {

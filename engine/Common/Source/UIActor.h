@@ -157,6 +157,11 @@ class UIActor : public GxActor2DAttribute, public UIObject {
   // The key-frame animation playing, or null.
   GxAnim2DAttribute* getKeyFrameAnimation() const;
 
+ protected:
+  // When w is writing: element "UIActor" with "class" = getClassName(), then
+  // writeAttributes (for the actor classes a UI file names by class).
+  void serializeWithClass(Serializer& w);
+
  private:
   // The point the parent anchor names, and the local anchor's.
   Vector2 parentAnchorPoint() const;

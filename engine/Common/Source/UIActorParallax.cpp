@@ -19,13 +19,6 @@ float clampToRange(float v, float range) {
 
 }  // namespace
 
-void UIActorParallax::serialize(Serializer& w) {
-  if (!w.isWriting()) return;
-  w.beginElement("UIActor");
-  w.attribute("class", getClassName());
-  writeAttributes(w);
-  w.endElement();
-}
 
 bool UIActorParallax::setAttribute(const UIAttribute* attribute) {
   KIV_ASSERT(attribute, "NULL pointer passet to UIActorParallax::setAttribute");

@@ -18,7 +18,7 @@ class UIActorParallax : public UIActor, public UIParallaxMember {
   const char* getClassName() const override { return "UIActorParallax"; }
   int getActorType() const override { return 6; }
   // When w is writing: element "UIActor" with class="UIActorParallax".
-  void serialize(Serializer& w) override;
+  void serialize(Serializer& w) override { serializeWithClass(w); }
 
   // "size" (exactly two numbers w,h; another count is ignored), "primary",
   // "reversed", "shear" (bools); true for each of them. Everything else is

@@ -6,6 +6,8 @@
 #include "FactoryManager.h"
 #include "UIActor.h"
 #include "UIActorButton.h"
+#include "UIActorEffect.h"
+#include "UIActorMovie.h"
 #include "UIActorParallax.h"
 #include "UIActorText.h"
 #include "UIActorTextField.h"
@@ -25,14 +27,15 @@ struct UIClassRow {
 };
 
 // In registration order; the classes still to come take their places here
-// (the keyboard layer after "UILayer", effect and movie after
-// "UIActorTimer").
+// (the keyboard layer after "UILayer").
 const UIClassRow kClasses[] = {
     {"UILayer", &makeFactory<UILayer>},
     {"UIActor", &makeFactory<UIActor>},
     {"UIActorText", &makeFactory<UIActorText>},
     {"UIActorButton", &makeFactory<UIActorButton>},
     {"UIActorTimer", &makeFactory<UIActorTimer>},
+    {"UIActorEffect", &makeFactory<UIActorEffect>},
+    {"UIActorMovie", &makeFactory<UIActorMovie>},
     {"UIActorTextField", &makeFactory<UIActorTextField>},
     {"UIActorParallax", &makeFactory<UIActorParallax>},
 };
