@@ -5,19 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "DataWiring.h"
 #include "FactoryManager.h"
+#include "GxActor2DMovie.h"
 #include "GxAnim2DAttributeLib.h"
 #include "LogCapture.h"
 #include "ResourceManager.h"
 #include "ResourceRegistration.h"
 #include "TestAssert.h"
 #include "UIActor.h"
+#include "UIActorEffect.h"
 #include "UIActorLoader.h"
+#include "UIActorMovie.h"
 #include "UIActorParallax.h"
 #include "UIAttribute.h"
 #include "UIClassRegistration.h"
@@ -461,7 +465,8 @@ XmlResource* loadSampleFile() {
   return dynamic_cast<XmlResource*>(resources->getResource(KivWString("UI/Sample.xml")));
 }
 
-// The sample's scene page: its planes pan as one group from the primary.
+// The sample's scene page: its planes pan as one group from the primary,
+// and its effect and movie name demo files that exist.
 void checkSampleScene(UIManager& m) {
   m.setActiveLayer(KivWString("scene"));
   UILayer* scene = m.getActiveLayer();
@@ -481,6 +486,16 @@ void checkSampleScene(UIManager& m) {
   EXPECT_EQ(at(front->getPosition()), "0,0");
   // The plane's picture moves with it.
   EXPECT_EQ(at(mark->getPosition()), "488,300");
+  auto* spark = dynamic_cast<UIActorEffect*>(scene->getActor(KivWString("SCENESpark")));
+  auto* movie = dynamic_cast<UIActorMovie*>(scene->getActor(KivWString("SCENEMovie")));
+  ASSERT_TRUE(spark && movie);
+  for (const std::string& file : {std::string("Common/Effects/Spark.psi"), std::string("Common/Gfx/Particle.png"),
+                                 narrow(movie->getMovieActor()->getFile())}) {
+    std::ifstream in(std::string(KIV_SOURCE_ROOT "/demo/") + file);
+    EXPECT_TRUE(in.good()) << file;
+  }
+  EXPECT_EQ(spark->getRows(), 1);
+  EXPECT_EQ(spark->getCols(), 1);
 }
 
 // The demo's sample screen through the resource manager, as the root state
