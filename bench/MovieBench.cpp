@@ -6,8 +6,6 @@
 // to RGBA. "renders" counts the frames uploaded per run. The engine's clock runs from
 // play() to the decoder's end, the first-frame wait included; every run checks
 // that all frames came out.
-#include <xvid.h>
-
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -22,28 +20,16 @@
 #include "GxActor2DMovie.h"
 #include "GxTexture.h"
 #include "Matrix3D.h"
-#include "MovieFixtures.h"
+#include "XvidBenchStream.h"
 
 namespace {
 
-constexpr int kFrames = 150;
+constexpr int kFrames = XvidBenchStream::kFrames;
 
-struct Stream {
-  std::string path;
-  MovieFixtures::Bytes bytes;
-  Stream() {
-    MovieFixtures::StreamSpec spec;
-    spec.width = 1024, spec.height = 768, spec.frames = kFrames, spec.quant = 8;
-    bytes = MovieFixtures::encode(spec, MovieFixtures::movingSquare);
-    path = "/tmp/kiv-moviebench-" + std::to_string(getpid()) + ".m4v";
-    MovieFixtures::writeFile(path, bytes);
-  }
-  ~Stream() { std::remove(path.c_str()); }
-  static Stream& get() {
-    static Stream s;
-    return s;
-  }
-};
+XvidBenchStream& stream() {
+  static XvidBenchStream s("moviebench");
+  return s;
+}
 
 bool g_threaded = true;
 
@@ -57,7 +43,7 @@ GxMoviePlayer* unpacedDecoder(const char* name) {
 
 void BM_EngineDecodeAndUpload(benchmark::State& state) {
   BenchScene& scene = BenchScene::get();
-  Stream& stream = Stream::get();
+  XvidBenchStream& stream = ::stream();
   if (!scene.ok || stream.bytes.empty()) return state.SkipWithError("no GL or no stream");
   // 0: the decoder thread alone; 1: the thread, the actor rendering each
   // newer frame it finds; 2: no thread, each step on this thread followed by
@@ -103,48 +89,12 @@ void BM_EngineDecodeAndUpload(benchmark::State& state) {
 BENCHMARK(BM_EngineDecodeAndUpload)->Arg(1)->Arg(0)->Arg(2)->ArgName("render")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_RawXvidDecode(benchmark::State& state) {
-  Stream& stream = Stream::get();
+  XvidBenchStream& stream = ::stream();
   if (stream.bytes.empty()) return state.SkipWithError("no stream");
-  std::vector<uint8_t> input(stream.bytes);
-  input.resize(input.size() + 64, 0);
   std::vector<uint8_t> picture(1024 * 768 * 4);
   uint64_t frames = 0;
   for (auto _ : state) {
-    xvid_gbl_init_t init{};
-    init.version = XVID_VERSION;
-    xvid_global(nullptr, XVID_GBL_INIT, &init, nullptr);
-    xvid_dec_create_t create{};
-    create.version = XVID_VERSION;
-    if (state.range(0)) {
-      xvid_gbl_info_t info{};
-      info.version = XVID_VERSION;
-      xvid_global(nullptr, XVID_GBL_INFO, &info, nullptr);
-      create.num_threads = info.num_threads;
-    }
-    xvid_decore(nullptr, XVID_DEC_CREATE, &create, nullptr);
-    int pictures = 0;
-    int pos = 0, left = int(stream.bytes.size());
-    for (;;) {
-      xvid_dec_frame_t frame{};
-      frame.version = XVID_VERSION;
-      frame.bitstream = left > 0 ? input.data() + pos : nullptr;
-      frame.length = left > 0 ? left : -1;
-      frame.output.csp = XVID_CSP_RGBA;
-      frame.output.plane[0] = picture.data();
-      frame.output.stride[0] = 1024 * 4;
-      xvid_dec_stats_t stats{};
-      stats.version = XVID_VERSION;
-      const int used = xvid_decore(create.handle, XVID_DEC_DECODE, &frame, &stats);
-      if (stats.type > 0) ++pictures;
-      if (left <= 0) {
-        if (used < 0 || stats.type <= 0) break;
-        continue;
-      }
-      if (used <= 0) left = 0;
-      pos += used > 0 ? used : 0;
-      left -= used > 0 ? used : left;
-    }
-    xvid_decore(create.handle, XVID_DEC_DESTROY, nullptr, nullptr);
+    const int pictures = stream.decodeRaw(picture, state.range(0) != 0);
     if (pictures != kFrames) return state.SkipWithError("the raw loop did not decode every frame");
     frames += uint64_t(pictures);
     benchmark::DoNotOptimize(picture.data());
