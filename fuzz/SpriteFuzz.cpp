@@ -13,6 +13,7 @@
 #include "GxActor2DSprite.h"
 #include "GxAnim2DSprite.h"
 #include "GxImageResource.h"
+#include "GxMovieTexture.h"
 #include "GxSpriteResource.h"
 #include "GxTexture.h"
 #include "Memory.h"
@@ -49,6 +50,11 @@ void checkCells(GxSpriteResource::ResAnim* anim) {
   for (unsigned i = 0; i < anim->getCellCount(); ++i) {
     const GxSpriteResource::ResCell& c = anim->cellAt(i);
     if (!c.texture) std::abort();
+    // A movie cell lies outside its pixel-less movie texture by design.
+    if (c.framesPerCell == -1) {
+      if (!dynamic_cast<const GxMovieTexture*>(c.texture)) std::abort();
+      continue;
+    }
     if (uint32_t(c.x) + c.width > c.texture->getImageWidth() || uint32_t(c.y) + c.height > c.texture->getImageHeight())
       std::abort();
   }

@@ -5,6 +5,7 @@
 
 #include "GraphicsManager.h"
 #include "GxAnim2DSprite.h"
+#include "GxMovieTexture.h"
 #include "GxTexture.h"
 #include "KivAssert.h"
 #include "Matrix3D.h"
@@ -14,6 +15,14 @@ namespace {
 
 int16_t i16(int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
+// The movie texture of an animation whose only cell is a movie cell, or null.
+GxMovieTexture* onlyMovie(GxSpriteResource::ResAnim* res) {
+  if (!res || res->getCellCount() != 1) return nullptr;
+  const GxSpriteResource::ResCell& cell = res->cellAt(0);
+  if (cell.framesPerCell != -1) return nullptr;
+  return dynamic_cast<GxMovieTexture*>(cell.texture);
+}
+
 }  // namespace
 
 GxActor2DSprite::GxActor2DSprite() { reset(); }
@@ -22,7 +31,10 @@ GxActor2DSprite::~GxActor2DSprite() { clearAnims(); }
 
 void GxActor2DSprite::clearAnims() {
   m_pSpriteResource = nullptr;
-  for (auto* n = m_anims.first(); n; n = m_anims.next(n)) delete n->value;
+  for (auto* n = m_anims.first(); n; n = m_anims.next(n)) {
+    if (GxMovieTexture* movie = onlyMovie(n->value->getResAnim())) movie->stopMovie();
+    delete n->value;
+  }
   m_anims.clear();
   m_current = nullptr;
 }
@@ -42,6 +54,7 @@ void GxActor2DSprite::setSpriteResource(GxSpriteResource* resource) {
     m_anims.insert(anim, n->key);
     anim->setResAnim(n->value);
     anim->copyFrom(*n->value);
+    if (GxMovieTexture* movie = onlyMovie(n->value)) movie->startMovie();
   }
   m_current = m_anims.first();
 }
@@ -107,10 +120,14 @@ Matrix2D GxActor2DSprite::quadMatrix(const GxSpriteResource::ResCell& cell) {
 
 void GxActor2DSprite::render(const Matrix3D& viewProjection) {
   if (!isVisible() || !m_current) return;
+  // The movie actor draws the frame itself, with the matrix the manager holds.
+  if (GxMovieTexture* movie = onlyMovie(m_current->value->getResAnim())) movie->drawMovieFrame(viewProjection);
   const GxSpriteResource::ResCell* cell = currentCell();
   if (!cell || !cell->texture) return;
   GraphicsManager* gm = GraphicsManager::getInstance();
   gm->setMVPMatrix(viewProjection);
+  // A movie texture holds no pixels: a quad of it would only draw black.
+  if (dynamic_cast<const GxMovieTexture*>(cell->texture)) return;
   const Matrix2D m = quadMatrix(*cell);
   if (m_grid9) {
     drawGrid9(*cell, m);

@@ -2,8 +2,11 @@
 // animation of the resource (under the same ids), the current one played by
 // update, the cell of its current frame drawn as a textured quad (or
 // stretched as a nine-grid), its frame size and reference pixel, and hit
-// tests down to the alpha of single pixels. The resource is not owned and
-// must outlive the actor's use of it. Main thread only.
+// tests down to the alpha of single pixels. An animation whose only cell is
+// a movie cell plays its movie from setSpriteResource until clearAnims
+// (a stopped movie stays stopped); render draws its frame through the movie
+// texture and no quad of that texture. The resource is not owned and must
+// outlive the actor's use of it. Main thread only.
 #pragma once
 #include <cstdint>
 

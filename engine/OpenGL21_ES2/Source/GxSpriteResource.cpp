@@ -8,6 +8,8 @@
 #include "ClassHash.h"
 #include "GxAtlasImageResource.h"
 #include "GxImageResource.h"
+#include "GxMovieImageResource.h"
+#include "GxMovieTexture.h"
 #include "GxTexture.h"
 #include "IOFile.h"
 #include "KivList.h"
@@ -106,6 +108,9 @@ GxSpriteResource::~GxSpriteResource() { deleteAnimations(); }
 void GxSpriteResource::deleteAnimations() {
   for (auto* n = m_animations.first(); n; n = m_animations.next(n)) delete n->value;
   m_animations.clear();
+  // After the animations, whose cells point at them.
+  for (GxMovieTexture* texture : m_movieTextures) delete texture;
+  m_movieTextures.clear();
 }
 
 void GxSpriteResource::unload() {
@@ -125,7 +130,11 @@ void GxSpriteResource::registerExtensions() {
 
 void GxSpriteResource::releaseCellTextures() {
   for (auto* n = m_animations.first(); n; n = m_animations.next(n))
-    for (unsigned i = n->value->getCellCount(); i-- > 0;) n->value->cellAt(i).texture = nullptr;
+    for (unsigned i = n->value->getCellCount(); i-- > 0;) {
+      // Movie textures are the resource's own and are not read again.
+      ResCell& cell = n->value->cellAt(i);
+      if (cell.framesPerCell != -1) cell.texture = nullptr;
+    }
 }
 
 std::vector<GxImageResource*> GxSpriteResource::gatherPictures(TiXmlElement* cells, const char* rootTexture,
@@ -166,9 +175,14 @@ std::vector<GxImageResource*> GxSpriteResource::gatherPictures(TiXmlElement* cel
     }
     if (!pictures.empty()) return pictures;
   }
-  // Movie cells (a "movie" attribute) are not built here: they need the movie
-  // texture of the movie player, which this graphics layer does not have yet.
-  if (valueOf(cells, "movie")) return pictures;
+  if (const char* movie = valueOf(cells, "movie")) {
+    // The resource owns the movie texture; the wrapper only shows it.
+    auto* texture =
+        new GxMovieTexture(movie, uint32_t(intOr(cells, "width", 300)), uint32_t(intOr(cells, "height", 300)));
+    m_movieTextures.push_back(texture);
+    pictures.push_back(new GxMovieImageResource(texture));
+    return pictures;
+  }
   const char* name = valueOf(cells, "texture");
   if (!name) name = rootTexture ? rootTexture : "";
   auto* image = dynamic_cast<GxImageResource*>(rm->getResource(name));
@@ -272,7 +286,10 @@ void GxSpriteResource::postLoad() {
     m_animations.insert(anim, id);
     for (TiXmlElement* c = e->FirstChildElement("Cells"); c; c = c->NextSiblingElement("Cells")) {
       std::vector<ResCell> made;
-      for (GxImageResource* picture : gatherPictures(c, rootTexture, id)) makeCells(picture, c, id, made);
+      for (GxImageResource* picture : gatherPictures(c, rootTexture, id)) {
+        makeCells(picture, c, id, made);
+        if (dynamic_cast<GxMovieImageResource*>(picture)) delete picture;
+      }
       for (const ResCell& cell : made) anim->addCell(cell);
     }
     anim->computeCellStarts();

@@ -3,8 +3,10 @@
 // for a number of frames with its own reference pixel and transform. The
 // post-load pass parses the XML into animations and drops the text. Cells
 // take their pictures from loaded image resources, atlas regions or a
-// numbered image sequence in a folder; textures belong to their image
-// resources. A missing texture resource is replaced by
+// numbered image sequence in a folder, or a movie; textures belong to their
+// image resources, except the movie textures the resource makes for movie
+// cells ("Cells" with "movie"), which it owns and deletes with its
+// animations. A missing texture resource is replaced by
 // "Common/TexNotFound.PNG". Problems of a file are logged ("ERROR:" or
 // "WARNING:") and the element skipped. Main thread only.
 #pragma once
@@ -19,6 +21,7 @@
 #include "XmlResource.h"
 
 class GxImageResource;
+class GxMovieTexture;
 class GxTexture;
 class TiXmlElement;
 
@@ -68,13 +71,16 @@ class GxSpriteResource : public XmlResource {
 
   // Parses the document into animations, then releases the XML.
   void postLoad() override;
-  // Deletes every animation, then XmlResource::unload.
+  // Deletes every animation and then the movie textures, then
+  // XmlResource::unload.
   void unload() override;
-  // Null pointers in every cell (before the game unloads the textures).
+  // Null pointers in every cell but movie cells (before the game unloads
+  // the textures).
   void releaseCellTextures();
   // Reads the resource's file again and binds the current textures into the
   // cells of the animations the resource already has, counting cells as
-  // postLoad made them; nothing else of the cells changes.
+  // postLoad made them; nothing else of the cells changes. Movie cells keep
+  // their movie textures.
   void loadFromFile();
 
   const AnimMap& getAnimations() const { return m_animations; }
@@ -84,7 +90,9 @@ class GxSpriteResource : public XmlResource {
   static constexpr const char* kTextureNotFound = "Common/TexNotFound.PNG";
 
  private:
-  // The pictures of one "Cells" element, in order.
+  // The pictures of one "Cells" element, in order. For a "movie" the one
+  // picture is a new GxMovieImageResource over a new movie texture the
+  // resource keeps; the caller deletes that wrapper.
   std::vector<GxImageResource*> gatherPictures(TiXmlElement* cells, const char* rootTexture, const char* animId);
   // Appends the cells of one picture to out.
   static void makeCells(GxImageResource* picture, TiXmlElement* cells, const char* animId,
@@ -92,5 +100,6 @@ class GxSpriteResource : public XmlResource {
   void deleteAnimations();
 
   AnimMap m_animations;
+  std::vector<GxMovieTexture*> m_movieTextures;  // owned, made for movie cells
   bool m_reloading = false;
 };

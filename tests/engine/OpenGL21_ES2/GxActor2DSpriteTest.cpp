@@ -11,8 +11,11 @@
 
 #include "GfxTestSupport.h"
 #include "GraphicsManager.h"
+#include "GxActor2DMovie.h"
 #include "GxAnim2DSprite.h"
 #include "GxLayer2D.h"
+#include "GxMoviePlayer.h"
+#include "GxMovieTexture.h"
 #include "GxTexture.h"
 #include "TestAssert.h"
 
@@ -352,4 +355,95 @@ TEST_F(GxActor2DSpriteDrawTest, NineGridPiecesDrawnOnePerQuad) {
   EXPECT_EQ(gl.pixel(194, 50), (Rgba{128, 128, 128, 255}));
   EXPECT_EQ(gl.pixel(100, 94), (Rgba{128, 128, 128, 255}));
   EXPECT_EQ(gl.pixel(100, 102), (Rgba{0, 0, 0, 255}));
+}
+
+namespace {
+
+// A player that always has one 4 x 2 frame and never finishes.
+class StillPlayer : public GxMoviePlayer {
+ public:
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(4 * 4 * 2, 200);
+  bool isFinished() const override { return false; }
+  bool getInfo(GxMovieInfo& info) override {
+    info.width = 4, info.height = 2, info.frameRate = 30, info.bytesPerPixel = 4;
+    return true;
+  }
+  bool getFrame(GxMovieFrame& f) override {
+    f.width = 4, f.height = 2, f.stride = 16, f.bytesPerPixel = 4;
+    f.pixels = pixels.data();
+    f.size = uint32_t(pixels.size());
+    f.frameNumber = f.readyTotal = 1;
+    return true;
+  }
+};
+GxMoviePlayer* stillFactory(const char*) { return new StillPlayer; }
+
+// One animation "Clip" whose only cell is a movie cell of texture.
+void addMovieAnim(GxSpriteResource& res, GxMovieTexture* texture) {
+  auto* clip = new GxSpriteResource::ResAnim;
+  GxSpriteResource::ResCell c;
+  c.texture = texture;
+  c.x = c.y = 65535, c.width = c.height = 1, c.framesPerCell = -1;
+  clip->addCell(c);
+  clip->computeCellStarts();
+  const_cast<GxSpriteResource::AnimMap&>(res.getAnimations()).insert(clip, "Clip");
+}
+
+}  // namespace
+
+TEST_F(GxActor2DSpriteDrawTest, AMovieOnlyAnimationPlaysFromSetSpriteResourceUntilReplaced) {
+  GraphicsManager* gm = GraphicsManager::getInstance();
+  GxActor2DMovie::setPlayerFactory(&stillFactory);
+  const auto sheet = solid(8, 8, {200, 100, 50, 255});
+  GxMovieTexture movie("Fake.m4v", 300, 300);
+  GxSpriteResource withMovie;
+  addMovieAnim(withMovie, &movie);
+  auto plain = oneCell(sheet.get());
+  ASSERT_EQ(movie.getMovieActor()->getPlayer(), nullptr);
+
+  GxActor2DSprite actor;
+  GxLayer2D layer;
+  layer.addActor(&actor);
+  actor.setSpriteResource(&withMovie);
+  ASSERT_NE(movie.getMovieActor(), nullptr);
+  EXPECT_TRUE(movie.getMovieActor()->isPlaying());
+  // The movie frame is the only draw: no quad of the pixel-less movie texture.
+  layer.update(0);
+  gm->resetDrawCount();
+  layer.render();
+  EXPECT_EQ(gm->getDrawCount(), 1u);
+
+  // Replaced: the movie stops for good, also when the resource comes back.
+  actor.setSpriteResource(plain.get());
+  EXPECT_EQ(movie.getMovieActor(), nullptr);
+  actor.setSpriteResource(&withMovie);
+  EXPECT_EQ(movie.getMovieActor(), nullptr);
+  gm->resetDrawCount();
+  layer.render();
+  EXPECT_EQ(gm->getDrawCount(), 0u);
+  layer.removeActor(&actor);
+  GxActor2DMovie::setPlayerFactory(nullptr);
+}
+
+TEST_F(GxActor2DSpriteDrawTest, ClearAnimsStopsOnlyMovieOnlyAnimations) {
+  GxActor2DMovie::setPlayerFactory(&stillFactory);
+  GxMovieTexture alone("Alone.m4v", 300, 300), shared("Shared.m4v", 300, 300);
+  GxSpriteResource res;
+  addMovieAnim(res, &alone);
+  // A movie cell next to another cell is neither started nor stopped.
+  auto* two = new GxSpriteResource::ResAnim;
+  GxSpriteResource::ResCell c;
+  c.texture = &shared, c.framesPerCell = -1;
+  two->addCell(c);
+  two->addCell(c);
+  two->computeCellStarts();
+  const_cast<GxSpriteResource::AnimMap&>(res.getAnimations()).insert(two, "Two");
+  GxActor2DSprite actor;
+  actor.setSpriteResource(&res);
+  EXPECT_TRUE(alone.getMovieActor()->isPlaying());
+  EXPECT_EQ(shared.getMovieActor()->getPlayer(), nullptr);
+  actor.clearAnims();
+  EXPECT_EQ(alone.getMovieActor(), nullptr);
+  EXPECT_NE(shared.getMovieActor(), nullptr);
+  GxActor2DMovie::setPlayerFactory(nullptr);
 }

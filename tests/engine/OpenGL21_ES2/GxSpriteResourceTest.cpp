@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ClassHash.h"
+#include "GxMovieTexture.h"
 #include "LogCapture.h"
 #include "SpriteTestSupport.h"
 
@@ -295,5 +297,39 @@ TEST_F(GxSpriteResourceTest, TheDemoSpritesReadWithoutErrors) {
   EXPECT_EQ(spin->getAnimEvents().count(), 1u);
   EXPECT_EQ(cellsOf(s->findAnimation("Pair")), (std::vector<Cell>{{0, 0, 16, 16, 4}, {32, 0, 16, 16, 4}}));
   EXPECT_TRUE(s->findAnimation("Walk")->isReversed());
+  EXPECT_EQ(cellsOf(s->findAnimation("Clip")), (std::vector<Cell>{{65535, 65535, 1, 1, -1}}));
   EXPECT_EQ(cellsOf(button->findAnimation("Idle")), (std::vector<Cell>{{0, 0, 32, 32, 1}}));
+}
+
+TEST_F(GxSpriteResourceTest, MovieCellsGetAMovieTextureTheResourceDeletes) {
+  image("Common/Gfx/Sheet.png", 64, 16);
+  LogCapture log;
+  GxSpriteResource* s = sprite("Common/Sprites/Movie.sprite",
+                               "<KIV><GxSpriteResource texture=\"Common/Gfx/Sheet.png\">"
+                               "<Animation id=\"Clip\"><Cells movie=\"Movies/Small.m4v\" width=\"64\"/></Animation>"
+                               "<Animation id=\"Mixed\"><Cells/><Cells movie=\"Movies/Other.m4v\"/></Animation>"
+                               "</GxSpriteResource></KIV>");
+  EXPECT_EQ(readerLines(log), std::vector<std::string>{});
+  GxSpriteResource::ResAnim* clip = s->findAnimation("Clip");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(cellsOf(clip), (std::vector<Cell>{{65535, 65535, 1, 1, -1}}));
+  EXPECT_EQ(clip->getTotalFrames(), 65535u);
+  GxTexture* t = clip->cellAt(0).texture;
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->getClassID(), classNameHash("GxMovieTexture"));
+  EXPECT_TRUE(static_cast<GxMovieTexture*>(t)->getMovie() == KivWString("Movies/Small.m4v"));
+  GxSpriteResource::ResAnim* mixed = s->findAnimation("Mixed");
+  ASSERT_EQ(mixed->getCellCount(), 2u);
+  EXPECT_EQ(mixed->cellAt(1).texture->getClassID(), classNameHash("GxMovieTexture"));
+
+  // Letting go of the textures and re-reading the file leave the movie cells
+  // their textures.
+  s->releaseCellTextures();
+  EXPECT_EQ(mixed->cellAt(0).texture, nullptr);
+  s->loadFromFile();
+  EXPECT_EQ(clip->cellAt(0).texture, t);
+  EXPECT_NE(mixed->cellAt(0).texture, nullptr);
+  // The movie textures go with the animations (the leak check sees any left).
+  s->unload();
+  EXPECT_EQ(s->getAnimations().count(), 0u);
 }
