@@ -31,10 +31,9 @@ GxActor2DSprite::~GxActor2DSprite() { clearAnims(); }
 
 void GxActor2DSprite::clearAnims() {
   m_pSpriteResource = nullptr;
-  for (auto* n = m_anims.first(); n; n = m_anims.next(n)) {
-    if (GxMovieTexture* movie = onlyMovie(n->value->getResAnim())) movie->stopMovie();
-    delete n->value;
-  }
+  for (GxMovieTexture* movie : m_movies) movie->stopMovie();
+  m_movies.clear();
+  for (auto* n = m_anims.first(); n; n = m_anims.next(n)) delete n->value;
   m_anims.clear();
   m_current = nullptr;
 }
@@ -54,7 +53,10 @@ void GxActor2DSprite::setSpriteResource(GxSpriteResource* resource) {
     m_anims.insert(anim, n->key);
     anim->setResAnim(n->value);
     anim->copyFrom(*n->value);
-    if (GxMovieTexture* movie = onlyMovie(n->value)) movie->startMovie();
+    if (GxMovieTexture* movie = onlyMovie(n->value)) {
+      movie->startMovie();
+      m_movies.push_back(movie);
+    }
   }
   m_current = m_anims.first();
 }

@@ -9,6 +9,7 @@
 // outlive the actor's use of it. Main thread only.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "GxActor2D.h"
 #include "GxSpriteResource.h"
@@ -16,6 +17,7 @@
 #include "Vector2.h"
 
 class GxAnim2DSprite;
+class GxMovieTexture;
 class GxTexture;
 
 class GxActor2DSprite : public GxActor2D {
@@ -76,6 +78,9 @@ class GxActor2DSprite : public GxActor2D {
 
   GxSpriteResource* m_pSpriteResource = nullptr;
   AnimMap m_anims;
+  // The movies setSpriteResource started; clearAnims stops them and reads
+  // nothing else of the resource.
+  std::vector<GxMovieTexture*> m_movies;
   AnimMap::Node* m_current = nullptr;
   int32_t m_left = 0, m_right = 0, m_top = 0, m_bottom = 0;
   int32_t m_innerWidth = 0, m_innerHeight = 0;
