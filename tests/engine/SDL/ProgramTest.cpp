@@ -161,8 +161,8 @@ TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm
   // (level 2).
   EXPECT_TRUE(waitForFileText(m_output, "[WD] Setting current resource level: 2", kStartMs)) << output();
   usleep(500 * 1000);
-  // Frames run and present: the menu's actors draw nothing yet, so the picture is
-  // the clear colour, opaque black, across the window.
+  // Frames run and present: away from the title and the buttons the picture is
+  // the clear colour, opaque black.
   for (const auto& [x, y] : {std::pair{128 + 512, 128 + 384}, {140, 140}, {128 + 1000, 128 + 750}}) {
     const auto pixel = screenPixel(m_x.display(), x, y);
     EXPECT_EQ(pixel[0] + pixel[1] + pixel[2], 0) << x << "," << y;
