@@ -45,7 +45,8 @@ void lookups(benchmark::State& state, const char* prefix) {
     return;
   }
   std::vector<std::string> names;
-  for (int i = 0; i < 1024; ++i) names.push_back(std::string(prefix) + std::to_string((i * 7919) % entries) + ".PNG");
+  for (int i = 0; i < 1024; ++i)
+    names.push_back(std::string(prefix) + std::to_string((i * 7919) % entries) + ".PNG");
   size_t at = 0;
   int64_t found = 0;
   std::string normalised;

@@ -11,8 +11,8 @@
 // the counter "stream_sum"). The reference decodes every stream whole each
 // iteration and reports, as its time, the decoding time of one buffer's
 // length of each stream: sum over the streams of time x 46.4 ms / the
-// stream's length (the packets' decoding only, see decodeWithLibvorbis). Sound is checked: every mixed buffer after the first must
-// have a peak above 64, and every decoded stream a peak above 0.01.
+// stream's length (the packets' decoding only, see decodeWithLibvorbis). Sound is checked: every mixed buffer
+// after the first must have a peak above 64, and every decoded stream a peak above 0.01.
 #include <benchmark/benchmark.h>
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
@@ -62,9 +62,9 @@ std::vector<Bytes> sixEffects(Make make) {
 
 const std::vector<Bytes>& oggEffects() {
   static const std::vector<Bytes> files = sixEffects([](int i) {
-    return SoundFixtures::ogg(effectChannels(i), 22050,
-                              SoundFixtures::sine(effectChannels(i), 22050, effectFrames(i), effectPitch(i), 0.1f),
-                              0.4f);
+    return SoundFixtures::ogg(
+        effectChannels(i), 22050,
+        SoundFixtures::sine(effectChannels(i), 22050, effectFrames(i), effectPitch(i), 0.1f), 0.4f);
   });
   return files;
 }
@@ -160,7 +160,8 @@ void decodesPerBuffer(benchmark::State& state, const std::vector<const Bytes*>& 
     for (const Bytes* stream : streams) {
       const Decoded d = decodeWithLibvorbis(*stream);
       right = right && d.frames > 0 && d.rate > 0 && d.peak > 0.01f;
-      if (d.frames > 0 && d.rate > 0) seconds += d.seconds * kBufferSeconds / (double(d.frames) / double(d.rate));
+      if (d.frames > 0 && d.rate > 0)
+        seconds += d.seconds * kBufferSeconds / (double(d.frames) / double(d.rate));
     }
     state.SetIterationTime(seconds);
   }
@@ -211,8 +212,9 @@ struct Playing {
 // The same effects as WAV files.
 const std::vector<Bytes>& wavEffects() {
   static const std::vector<Bytes> files = sixEffects([](int i) {
-    return SoundFixtures::wav(effectChannels(i), 22050,
-                              SoundFixtures::sine16(effectChannels(i), 22050, effectFrames(i), effectPitch(i), 0.1f));
+    return SoundFixtures::wav(
+        effectChannels(i), 22050,
+        SoundFixtures::sine16(effectChannels(i), 22050, effectFrames(i), effectPitch(i), 0.1f));
   });
   return files;
 }

@@ -98,7 +98,8 @@ void digests(benchmark::State& state, Digest digest) {
 // compares every plaintext with the input, both outside the timing.
 template <class Decipher>
 void deciphers(benchmark::State& state, Decipher decipher) {
-  if (cipherText().size() != kSize) return state.SkipWithError("the OpenSSL legacy provider is not available");
+  if (cipherText().size() != kSize)
+    return state.SkipWithError("the OpenSSL legacy provider is not available");
   Bytes data(kSize), out(kSize + 8);
   bool right = true;
   for (auto _ : state) {

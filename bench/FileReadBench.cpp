@@ -159,14 +159,16 @@ void keys(benchmark::State& state, bool archive, const char* stem, bool expectFo
   const std::string root = rootFor(state, archive);
   if (root.empty()) return;
   std::vector<std::string> names;
-  for (int i = 0; i < 1024; ++i) names.push_back(root + stem + std::to_string((i * 7919) % kArchived) + ".png");
+  for (int i = 0; i < 1024; ++i)
+    names.push_back(root + stem + std::to_string((i * 7919) % kArchived) + ".png");
   size_t at = 0;
   int64_t found = 0;
   for (auto _ : state) {
     MountedEFS* mount = nullptr;
     found += EFS::lookup(names[at++ & 1023].c_str(), mount, nullptr) >= 0 && mount;
   }
-  if (found != (expectFound ? int64_t(state.iterations()) : 0)) state.SkipWithError("a name was found wrongly");
+  if (found != (expectFound ? int64_t(state.iterations()) : 0))
+    state.SkipWithError("a name was found wrongly");
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
 

@@ -83,8 +83,8 @@ struct Scene {
     wireGraphics();
     setPresenter(&pbuffer);
     ShaderMap::create();
-    shader.reset(buildShaderFromText(readFile(std::string(KIV_SOURCE_ROOT) + "/demo/DefaultShaders/DefaultFont.shader"),
-                                     "DefaultFont"));
+    shader.reset(buildShaderFromText(
+        readFile(std::string(KIV_SOURCE_ROOT) + "/demo/DefaultShaders/DefaultFont.shader"), "DefaultFont"));
     if (!shader || !shader->getProgram()) return;
     ShaderMap::add(shader.get());
     const std::string bytes = readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
@@ -119,7 +119,8 @@ void BM_GlyphCacheFill(benchmark::State& state) {
     const char16_t one[2] = {c, 0};
     if (font.Advance(one) <= 0) return state.SkipWithError("glyphs missing");
   }
-  state.counters["glyphs/s"] = benchmark::Counter(double(state.iterations()) * 200, benchmark::Counter::kIsRate);
+  state.counters["glyphs/s"] =
+      benchmark::Counter(double(state.iterations()) * 200, benchmark::Counter::kIsRate);
 }
 
 void BM_RawGlyphCacheFill(benchmark::State& state) {
@@ -154,12 +155,14 @@ void BM_RawGlyphCacheFill(benchmark::State& state) {
     FT_Done_Face(face);
     if (made != 200) return state.SkipWithError("glyphs missing");
   }
-  state.counters["glyphs/s"] = benchmark::Counter(double(state.iterations()) * 200, benchmark::Counter::kIsRate);
+  state.counters["glyphs/s"] =
+      benchmark::Counter(double(state.iterations()) * 200, benchmark::Counter::kIsRate);
 }
 
 // The frame of (b): 50 one-line actors and one wrapped paragraph.
 struct TextFrame {
-  std::unique_ptr<GxSharedFont, void (*)(GxSharedFont*)> shared{nullptr, [](GxSharedFont* f) { f->release(); }};
+  std::unique_ptr<GxSharedFont, void (*)(GxSharedFont*)> shared{nullptr,
+                                                                [](GxSharedFont* f) { f->release(); }};
   GxFontInfo info;
   std::unique_ptr<GxFont> font;
   GxLayer2D layer;

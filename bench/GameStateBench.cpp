@@ -34,8 +34,9 @@
 namespace {
 
 std::string generated() {
-  std::string s = "<KIV><UIManager id=\"MainGame\"><UIStyle id=\"string_table\">"
-                  "<UIAttribute name=\"t\" value=\"%d\"/></UIStyle>";
+  std::string s =
+      "<KIV><UIManager id=\"MainGame\"><UIStyle id=\"string_table\">"
+      "<UIAttribute name=\"t\" value=\"%d\"/></UIStyle>";
   for (int l = 0; l < 2; ++l) {
     s += l == 0 ? "<UILayer id=\"GameLayer\">" : "<UILayer id=\"CursorLayer\">";
     for (int a = 0; a < 100; ++a) {

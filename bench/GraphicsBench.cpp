@@ -57,7 +57,8 @@ std::vector<uint8_t> texturePixels() {
   std::vector<uint8_t> pixels(size_t(kSide) * kSide * 4);
   uint8_t* p = pixels.data();
   for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x, p += 4) p[0] = uint8_t(x * 4), p[1] = uint8_t(y * 4), p[2] = 128, p[3] = 160;
+    for (int x = 0; x < kSide; ++x, p += 4)
+      p[0] = uint8_t(x * 4), p[1] = uint8_t(y * 4), p[2] = 128, p[3] = 160;
   return pixels;
 }
 
@@ -178,8 +179,8 @@ struct RawProgram {
 };
 
 // Frames of the raw loop: one draw per quad, or one batched draw.
-void rawFrames(benchmark::State& state, bool batched, EglPbuffer& pbuffer, const RawProgram& raw, GLuint texture,
-               const std::function<void()>& reset) {
+void rawFrames(benchmark::State& state, bool batched, EglPbuffer& pbuffer, const RawProgram& raw,
+               GLuint texture, const std::function<void()>& reset) {
   const int quads = int(state.range(0));
   FrameCheck check(quads);
   const std::vector<uint16_t> idx = quadIndices(batched ? quads : 1);
@@ -290,7 +291,8 @@ struct Scene {
     wireGraphics();
     setPresenter(&pbuffer);
     ShaderMap::create();
-    shader.reset(buildShaderFromText(readFile(sourceRoot() + "/demo/DefaultShaders/Default.shader"), "Default"));
+    shader.reset(
+        buildShaderFromText(readFile(sourceRoot() + "/demo/DefaultShaders/Default.shader"), "Default"));
     if (!shader || !shader->getProgram()) return;
     ShaderMap::add(shader.get());
     texture = std::make_unique<GxTexture>(kSide, kSide, false, true);
@@ -333,7 +335,7 @@ void BM_GraphicsManager(benchmark::State& state) {
   const int quads = int(state.range(0));
   FrameCheck check(quads);
   GxLayer2D layer;
-  std::vector<std::unique_ptr<QuadActor>> actors;
+  std::vector<std::unique_ptr<QuadActor> > actors;
   for (int i = 0; i < quads; ++i) {
     actors.push_back(std::make_unique<QuadActor>(scene.texture.get()));
     actors.back()->setPosition({quadX(i), quadY(i)});
@@ -374,7 +376,7 @@ void BM_Sprites(benchmark::State& state) {
   spin->setRepeat(GxAnim::kForever);
   const_cast<GxSpriteResource::AnimMap&>(resource.getAnimations()).insert(spin, "Spin");
   GxLayer2D layer;
-  std::vector<std::unique_ptr<GxActor2DSprite>> sprites;
+  std::vector<std::unique_ptr<GxActor2DSprite> > sprites;
   for (int i = 0; i < kSprites; ++i) {
     sprites.push_back(std::make_unique<GxActor2DSprite>());
     GxActor2DSprite* s = sprites.back().get();
@@ -471,7 +473,11 @@ void BM_RawBatchedSheet(benchmark::State& state) {
 
 BENCHMARK(BM_GraphicsManager)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sprites)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RawOneDrawEachDefaultProgram)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawOneDrawEachDefaultProgram)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_RawBatchedDefaultProgram)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawBatchedSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 

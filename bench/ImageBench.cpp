@@ -86,14 +86,16 @@ std::vector<uint8_t> ch32Of(const std::vector<uint8_t>& rgba) {
   std::vector<uint8_t> out = {'C', 'H', '3', '2'};
   for (uint32_t v : {kW, kH, 1024u, 1024u}) out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8));
   std::vector<uint8_t> padded(size_t(1024) * 1024 * 4);
-  for (uint32_t y = 0; y < kH; ++y) std::memcpy(&padded[size_t(y) * 1024 * 4], &rgba[size_t(y) * kW * 4], kW * 4);
+  for (uint32_t y = 0; y < kH; ++y)
+    std::memcpy(&padded[size_t(y) * 1024 * 4], &rgba[size_t(y) * kW * 4], kW * 4);
   out.insert(out.end(), padded.begin(), padded.end());
   return out;
 }
 
 std::vector<uint8_t> kivtOf(const std::vector<uint8_t>& rgba) {
   std::vector<uint8_t> out = {'K', 'I', 'V', 'T'};
-  for (uint32_t v : {0u, 0u, kW, kH, 0u, 0u, kW, kH, kW, 0u}) out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8));
+  for (uint32_t v : {0u, 0u, kW, kH, 0u, 0u, kW, kH, kW, 0u})
+    out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8));
   out.insert(out.end(), rgba.begin(), rgba.end());
   return out;
 }

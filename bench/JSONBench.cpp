@@ -27,8 +27,9 @@ Summary g_expected[2];
 
 std::string profileDocument() {
   std::mt19937 rng(7);
-  std::string s = "{\"settings\":{\"fullscreen\":1,\"music\":0.75,\"fx\":0.8,\"gamma\":1.1,\"language\":\"en\"},"
-                  "\"profiles\":[";
+  std::string s =
+      "{\"settings\":{\"fullscreen\":1,\"music\":0.75,\"fx\":0.8,\"gamma\":1.1,\"language\":\"en\"},"
+      "\"profiles\":[";
   for (int p = 0; p < 5; ++p) {
     if (p) s += ",";
     const long score = static_cast<long>(rng() % 10000000);

@@ -14,8 +14,8 @@ namespace {
 
 constexpr size_t kTargetUnits = 50 * 1024;  // 100 KB of UTF-16
 
-const char* const kPieces[] = {"Hidden object ", "sc\xc3\xa8ne ", "12.5 ", "\xe2\x80\x94 ", "\xF0\x9F\x98\x80 ",
-                               "the lantern by the well, "};
+const char* const kPieces[] = {"Hidden object ", "sc\xc3\xa8ne ",     "12.5 ",
+                               "\xe2\x80\x94 ",  "\xF0\x9F\x98\x80 ", "the lantern by the well, "};
 const char16_t* const kUnitPieces[] = {u"Hidden object ", u"sc\u00e8ne ", u"12.5 ",
                                        u"\u2014 ",        u"\U0001F600 ", u"the lantern by the well, "};
 

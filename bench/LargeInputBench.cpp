@@ -18,7 +18,8 @@
 namespace {
 
 std::string shaderWithAttributeLines(int lines) {
-  std::string text = "#glsl\n#name many\n#vert\nvoid main() {}\n#endvert\n#frag\nvoid main() {}\n#endfrag\n#attributes\n";
+  std::string text =
+      "#glsl\n#name many\n#vert\nvoid main() {}\n#endvert\n#frag\nvoid main() {}\n#endfrag\n#attributes\n";
   for (int i = 0; i < lines; ++i) {
     text += 'a';
     text += std::to_string(i);
@@ -74,7 +75,9 @@ void loadXml(benchmark::State& state, const std::string& text) {
   state.counters["bytes"] = double(text.size());
 }
 
-void BM_XmlElementWith90000Attributes(benchmark::State& state) { loadXml(state, elementWithAttributes(90000)); }
+void BM_XmlElementWith90000Attributes(benchmark::State& state) {
+  loadXml(state, elementWithAttributes(90000));
+}
 BENCHMARK(BM_XmlElementWith90000Attributes)->Unit(benchmark::kMillisecond);
 
 void BM_XmlOverAMillionElements(benchmark::State& state) { loadXml(state, manyElements(1000001)); }

@@ -120,13 +120,14 @@ void BM_ZlibInflate(benchmark::State& state) {
 void BM_Lz4DecompressSafe(benchmark::State& state) {
   const Bytes& pixels = picture(int(state.range(0)));
   Bytes packed(size_t(LZ4_compressBound(int(pixels.size()))));
-  const int packedSize = LZ4_compress_default(reinterpret_cast<const char*>(pixels.data()),
-                                              reinterpret_cast<char*>(packed.data()), int(pixels.size()),
-                                              int(packed.size()));
+  const int packedSize =
+      LZ4_compress_default(reinterpret_cast<const char*>(pixels.data()),
+                           reinterpret_cast<char*>(packed.data()), int(pixels.size()), int(packed.size()));
   Bytes out(pixels.size());
   decodes(state, pixels, out, [&] {
-    return LZ4_decompress_safe(reinterpret_cast<const char*>(packed.data()), reinterpret_cast<char*>(out.data()),
-                               packedSize, int(out.size())) == int(out.size());
+    return LZ4_decompress_safe(reinterpret_cast<const char*>(packed.data()),
+                               reinterpret_cast<char*>(out.data()), packedSize,
+                               int(out.size())) == int(out.size());
   });
   state.counters["packed"] = double(packedSize);
 }
@@ -184,7 +185,8 @@ void BM_KivLz(benchmark::State& state) {
   const Bytes payload = LzEncoder::encodePayload(pixels.data(), uint32_t(pixels.size()));
   Bytes out(pixels.size());
   decodes(state, pixels, out, [&] {
-    return Decomp::decompressPayload(payload.data(), uint32_t(payload.size()), out.data(), uint32_t(out.size()));
+    return Decomp::decompressPayload(payload.data(), uint32_t(payload.size()), out.data(),
+                                     uint32_t(out.size()));
   });
   state.counters["packed"] = double(payload.size());
 }

@@ -86,7 +86,14 @@ void BM_EngineDecodeAndUpload(benchmark::State& state) {
   state.counters["fps"] = seconds > 0.0 ? double(frames) / seconds : 0.0;
   state.counters["renders"] = double(uploads) / double(state.iterations());
 }
-BENCHMARK(BM_EngineDecodeAndUpload)->Arg(1)->Arg(0)->Arg(2)->ArgName("render")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EngineDecodeAndUpload)
+    ->Arg(1)
+    ->Arg(0)
+    ->Arg(2)
+    ->ArgName("render")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 void BM_RawXvidDecode(benchmark::State& state) {
   XvidBenchStream& stream = ::stream();
@@ -101,6 +108,11 @@ void BM_RawXvidDecode(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RawXvidDecode)->Arg(0)->Arg(1)->ArgName("cpuThreads")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RawXvidDecode)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("cpuThreads")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace

@@ -121,8 +121,19 @@ struct RawParticles {
     for (int i = 0; i < n; ++i) {
       P& p = particles[i];
       const int e = i / GxParticleSystem::kMaxParticles;
-      p = {float(50 + (e % 10) * 90), float(50 + (e / 10) * 65), float(i % 7), float(i % 5), 1, 2, 1, 0.001f, 0.5f,
-           -0.0001f, {1, 1, 1, 1}, {-0.0005f, -0.0005f, -0.0005f, -0.0005f}, 0};
+      p = {float(50 + (e % 10) * 90),
+           float(50 + (e / 10) * 65),
+           float(i % 7),
+           float(i % 5),
+           1,
+           2,
+           1,
+           0.001f,
+           0.5f,
+           -0.0001f,
+           {1, 1, 1, 1},
+           {-0.0005f, -0.0005f, -0.0005f, -0.0005f},
+           0};
     }
     vertices.resize(size_t(n) * 4 * 24);
     indices.resize(size_t(n) * 6);
@@ -154,8 +165,8 @@ struct RawParticles {
       for (int k = 0; k < 4; ++k) rgba[k] = uint8_t(p.colour[k] * 255.0f);
       for (int k = 0; k < 4; ++k) {
         uint8_t* out = &vertices[(size_t(i) * 4 + k) * 24];
-        const float f[5] = {corners[k][0] * c - corners[k][1] * s + p.x, corners[k][0] * s + corners[k][1] * c + p.y,
-                            0.5f, uv[k][0], uv[k][1]};
+        const float f[5] = {corners[k][0] * c - corners[k][1] * s + p.x,
+                            corners[k][0] * s + corners[k][1] * c + p.y, 0.5f, uv[k][0], uv[k][1]};
         std::memcpy(out, f, 20);
         std::memcpy(out + 20, rgba, 4);
       }

@@ -49,8 +49,8 @@ bool startXvfb() {
   if (g_xvfb == 0) {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
-           static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0",
+           "1280x1024x24", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -68,8 +68,8 @@ bool prepareData() {
   fs::create_directories(g_root / "Data");
   fs::create_directories(g_root / "bin");
   std::string error;
-  if (!EfsPacker::packFolder(std::string(KIV_SOURCE_ROOT) + "/demo", (g_root / "Data" / "default.efs").string(),
-                             EfsPacker::Options(), error))
+  if (!EfsPacker::packFolder(std::string(KIV_SOURCE_ROOT) + "/demo",
+                             (g_root / "Data" / "default.efs").string(), EfsPacker::Options(), error))
     return false;
   FILE* mode = std::fopen((g_root / "bin" / "windowmode").c_str(), "wb");
   if (!mode) return false;
@@ -154,7 +154,8 @@ const std::vector<Run>* interleavedRuns() {
     if (!startXvfb() || !prepareData()) return nullptr;
     const Program programs[2] = {bareWindow(), game()};
     for (int k = 0; k < kRuns; ++k)
-      for (int side : {k % 2, 1 - k % 2}) runs[side].push_back(runUntil(programs[side].exe, programs[side].argv, kMark));
+      for (int side : {k % 2, 1 - k % 2})
+        runs[side].push_back(runUntil(programs[side].exe, programs[side].argv, kMark));
   }
   return runs[0].empty() ? nullptr : runs;
 }

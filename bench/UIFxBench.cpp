@@ -73,7 +73,8 @@ void BM_ParkedSampleSceneMovie(benchmark::State& state) {
   if (!file || stream.bytes.empty()) return state.SkipWithError("no sample file or no stream");
   GxActor2DMovie::setPlayerFactory(&unpacedDecoder);
   UIManager manager;
-  UILoader::loadUIManager(file, file->findElement(KivWString("UIManager"), KivWString("SampleScreen")), &manager);
+  UILoader::loadUIManager(file, file->findElement(KivWString("UIManager"), KivWString("SampleScreen")),
+                          &manager);
   manager.setActiveLayer(KivWString("scene"));
   UILayer* scene = manager.getActiveLayer();
   auto* movie = scene ? dynamic_cast<UIActorMovie*>(scene->getActor(KivWString("SCENEMovie"))) : nullptr;

@@ -36,10 +36,11 @@ std::string generated(bool loadAll) {
          ",255\"/><UIAttribute name=\"tone" + std::to_string(i) + "\" value=\"x\"/></UIStyle>";
   }
   for (int i = 0; i < 8; ++i)
-    s += "<UIEventHandlers id=\"keys" + std::to_string(i) + "\"><UIEventHandler event=\"buttonPress\" param=\"" +
-         std::string(1, char('a' + i)) +
+    s += "<UIEventHandlers id=\"keys" + std::to_string(i) +
+         "\"><UIEventHandler event=\"buttonPress\" param=\"" + std::string(1, char('a' + i)) +
          "\"><UICommand command=\"setLayer\" param=\"layer1\"/></UIEventHandler>"
-         "<UIEventHandler event=\"stylusTap\"><UICommand command=\"sendEvent\" param=\"tap\"/></UIEventHandler>"
+         "<UIEventHandler event=\"stylusTap\"><UICommand command=\"sendEvent\" "
+         "param=\"tap\"/></UIEventHandler>"
          "</UIEventHandlers>";
   for (int l = 0; l < kLayers; ++l) {
     s += "<UILayer id=\"layer" + std::to_string(l) + "\" eventHandlers=\"keys" + std::to_string(l) + "\">";

@@ -71,7 +71,8 @@ struct Scene {
     const std::string faces = "/usr/share/fonts/truetype/dejavu/";
     if (!assign("Common/Fonts/DejaVuSans.ttf", readFile(faces + "DejaVuSans.ttf")) ||
         !assign("Common/Fonts/DejaVuSansMono.ttf", readFile(faces + "DejaVuSansMono.ttf")) ||
-        !assign("Common/Fonts/Fonts.font", readFile(std::string(KIV_SOURCE_ROOT) + "/demo/Common/Fonts/Fonts.font")))
+        !assign("Common/Fonts/Fonts.font",
+                readFile(std::string(KIV_SOURCE_ROOT) + "/demo/Common/Fonts/Fonts.font")))
       return;
     ResourceManager::getInstance()->initResources();
     font = GxFontResource::findFont(KivWString("Body"), nullptr);

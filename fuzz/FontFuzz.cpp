@@ -41,10 +41,12 @@ const char* const kFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // when there is none.
 void makeContext() {
   if (!std::getenv("MESA_GLES_VERSION_OVERRIDE")) setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
-  auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  auto getDisplay =
+      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
   if (!getDisplay) return;
   EGLDisplay display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_ES_API))
+  if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr) ||
+      !eglBindAPI(EGL_OPENGL_ES_API))
     return;
   const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
                                   EGL_NONE};
@@ -55,7 +57,8 @@ void makeContext() {
   EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttribs);
   const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
   EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
-  if (surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT) eglMakeCurrent(display, surface, surface, context);
+  if (surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT)
+    eglMakeCurrent(display, surface, surface, context);
 }
 
 struct World {

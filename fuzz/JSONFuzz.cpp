@@ -19,7 +19,8 @@ std::u16string asUtf8Sees(const KivWString& s) {
   std::u16string units(s.view());
   for (size_t i = 0; i < units.size(); ++i) {
     const char16_t u = units[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
       ++i;
     } else if (u >= 0xD800 && u <= 0xDFFF) {
       units[i] = 0xFFFD;
@@ -79,8 +80,10 @@ bool sameValue(const JOM::Value* a, const JOM::Value* b) {
       const bool yEmpty = !y || y->length() == 0;
       return xEmpty || yEmpty ? xEmpty == yEmpty : asUtf8Sees(*x) == asUtf8Sees(*y);
     }
-    case JOM::TYPE_NUMBER: return a->getValue() == b->getValue();
-    case JOM::TYPE_OBJECT: return sameObject(a->getObject(), b->getObject());
+    case JOM::TYPE_NUMBER:
+      return a->getValue() == b->getValue();
+    case JOM::TYPE_OBJECT:
+      return sameObject(a->getObject(), b->getObject());
     case JOM::TYPE_ARRAY: {
       const JOM::Array* x = a->getArray();
       const JOM::Array* y = b->getArray();
@@ -89,7 +92,8 @@ bool sameValue(const JOM::Value* a, const JOM::Value* b) {
         if (!sameValue(x->at(i), y->at(i))) return false;
       return true;
     }
-    default: return true;
+    default:
+      return true;
   }
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 void ignoreAssertion(const char*, const char*, int) {}
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool once = [] {
@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int steps = 0; steps < 4000 && decoder.step(); ++steps) {
         GxMovieFrame frame;
         if (!decoder.getFrame(frame)) continue;
-        if (frame.size != frame.stride * 4 * uint32_t(frame.height) || frame.stride < uint32_t(frame.width)) std::abort();
+        if (frame.size != frame.stride * 4 * uint32_t(frame.height) || frame.stride < uint32_t(frame.width))
+          std::abort();
         volatile uint8_t last = frame.pixels[frame.size - 1];
         (void)last;
       }

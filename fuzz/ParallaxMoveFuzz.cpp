@@ -90,7 +90,8 @@ void run(Reader in) {
     for (int i = 0; i < kPlanes; ++i) {
       const Vector2 p = planes[i]->getPosition();
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) fail("position not finite", i, step);
-      if (before[i] && !(resized && planes[i] == plane) && !inRange(*planes[i])) fail("left its range", i, step);
+      if (before[i] && !(resized && planes[i] == plane) && !inRange(*planes[i]))
+        fail("left its range", i, step);
     }
   }
 }

@@ -55,7 +55,8 @@ void checkCells(GxSpriteResource::ResAnim* anim) {
       if (!dynamic_cast<const GxMovieTexture*>(c.texture)) std::abort();
       continue;
     }
-    if (uint32_t(c.x) + c.width > c.texture->getImageWidth() || uint32_t(c.y) + c.height > c.texture->getImageHeight())
+    if (uint32_t(c.x) + c.width > c.texture->getImageWidth() ||
+        uint32_t(c.y) + c.height > c.texture->getImageHeight())
       std::abort();
   }
   const uint32_t frames = anim->getTotalFrames();

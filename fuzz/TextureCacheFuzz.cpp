@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t got = 0;
   void* cache = manager->readTextureCache(KivWString("pic.png"), got);
   if (bool(cache) != valid) std::abort();
-  if (cache && (got != size || !ResourceManager::isValidTextureCache(static_cast<const uint8_t*>(cache), got)))
+  if (cache &&
+      (got != size || !ResourceManager::isValidTextureCache(static_cast<const uint8_t*>(cache), got)))
     std::abort();
   Memory::free(cache);
   return 0;

@@ -50,7 +50,6 @@ XmlResource& file() {
   return *resource;
 }
 
-
 void run(const std::string& text) {
   UIManager manager;
   manager.getAnimationLibrary().load(file().findElement(KivWString("GxAnim2DAttribute"), KivWString()));

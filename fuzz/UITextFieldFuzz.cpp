@@ -91,7 +91,8 @@ void run(const uint8_t* data, size_t size) {
     }
     const unsigned units = field.getText().length();
     check(field.getWidths().size() == units, "the widths are not one per character");
-    check(field.getCaretIndex() == int32_t(field.getBeforeText().length()), "the caret is not after \"before\"");
+    check(field.getCaretIndex() == int32_t(field.getBeforeText().length()),
+          "the caret is not after \"before\"");
     check(maxLength <= 0 || int32_t(units) <= maxLength, "the text is longer than the maximum length");
     if (manager.getQueue().count() > 4096) manager.update(16);
   }

@@ -11,7 +11,7 @@
 
 namespace {
 void ignoreAssertion(const char*, const char*, int) {}
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool once = [] {

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   void* bytes = Memory::allocate(size - 1 + 1, Memory::HEAP_CURRENT, 4);
   if (size > 1) std::memcpy(bytes, data + 1, size - 1);
   ResourceManager* manager = ResourceManager::getInstance();
-  if (auto* xml = dynamic_cast<XmlResource*>(manager->assignData(id, bytes, static_cast<uint32_t>(size - 1)))) {
+  if (auto* xml =
+          dynamic_cast<XmlResource*>(manager->assignData(id, bytes, static_cast<uint32_t>(size - 1)))) {
     for (const char* type : {"Include", "Layer", "Button", "Thing", "KIV"}) {
       xml->findElement(KivWString(type), KivWString(""));
       xml->findElement(KivWString(type), KivWString("a"));

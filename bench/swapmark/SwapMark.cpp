@@ -10,7 +10,7 @@
 #include <atomic>
 
 extern "C" __attribute__((visibility("default"))) EGLBoolean eglSwapBuffers(EGLDisplay display,
-                                                                             EGLSurface surface) {
+                                                                            EGLSurface surface) {
   using Swap = EGLBoolean (*)(EGLDisplay, EGLSurface);
   static const Swap next = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "eglSwapBuffers"));
   static std::atomic<bool> marked{false};

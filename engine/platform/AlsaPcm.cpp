@@ -27,8 +27,8 @@ AlsaPcm* alsaOpen(const char* deviceName) {
   const unsigned latencyUs =
       static_cast<unsigned>(1000000ull * kAudioBufferFrames * kAudioBufferCount / kAudioRate);
   if (snd_pcm_nonblock(handle, 0) < 0 ||
-      snd_pcm_set_params(handle, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, kAudioChannels, kAudioRate,
-                         1, latencyUs) < 0) {
+      snd_pcm_set_params(handle, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, kAudioChannels,
+                         kAudioRate, 1, latencyUs) < 0) {
     snd_pcm_close(handle);
     return nullptr;
   }

@@ -42,8 +42,10 @@ AudioOutput::AudioOutput(FillFn fill, void* context) : m_fill(fill), m_context(c
 AudioOutput::~AudioOutput() {
   LiveOutputs& live = liveOutputs();
   std::lock_guard<std::mutex> lock(live.mutex);
-  if (m_previousLive) m_previousLive->m_nextLive = m_nextLive;
-  else if (live.head == this) live.head = m_nextLive;
+  if (m_previousLive)
+    m_previousLive->m_nextLive = m_nextLive;
+  else if (live.head == this)
+    live.head = m_nextLive;
   if (m_nextLive) m_nextLive->m_previousLive = m_previousLive;
   m_nextLive = m_previousLive = nullptr;
 }

@@ -19,10 +19,11 @@ int clampWritten(int written, int room) {
 
 void logLineV(const char* file, int line, const char* format, va_list args) {
   char text[kLineLimit + 2];
-  const int prefix =
-      clampWritten(std::snprintf(text, kPrefixLimit + 1, "%s(%d) : ", file ? file : "", line), kPrefixLimit + 1);
+  const int prefix = clampWritten(std::snprintf(text, kPrefixLimit + 1, "%s(%d) : ", file ? file : "", line),
+                                  kPrefixLimit + 1);
   const int room = kLineLimit - prefix + 1;
-  const int message = clampWritten(std::vsnprintf(text + prefix, static_cast<size_t>(room), format, args), room);
+  const int message =
+      clampWritten(std::vsnprintf(text + prefix, static_cast<size_t>(room), format, args), room);
   const int end = prefix + message;
   text[end] = '\n';
   text[end + 1] = '\0';

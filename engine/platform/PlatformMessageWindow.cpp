@@ -53,7 +53,8 @@ bool showMessageWindow(const char* caption, const char* text) {
   const int ascent = font ? font->ascent : 11;
   int width = 240;
   for (const std::string& l : lines) {
-    const int w = font ? XTextWidth(font, l.c_str(), static_cast<int>(l.size())) : static_cast<int>(l.size()) * 7;
+    const int w =
+        font ? XTextWidth(font, l.c_str(), static_cast<int>(l.size())) : static_cast<int>(l.size()) * 7;
     if (w + 40 > width) width = w + 40;
   }
   const int okTop = 20 + static_cast<int>(lines.size()) * lineHeight + 10;
@@ -61,9 +62,9 @@ bool showMessageWindow(const char* caption, const char* text) {
   const int x = (DisplayWidth(display, screen) - width) / 2;
   const int y = (DisplayHeight(display, screen) - height) / 2;
 
-  Window window = XCreateSimpleWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
-                                      static_cast<unsigned>(height), 1, BlackPixel(display, screen),
-                                      WhitePixel(display, screen));
+  Window window = XCreateSimpleWindow(display, RootWindow(display, screen), x, y,
+                                      static_cast<unsigned>(width), static_cast<unsigned>(height), 1,
+                                      BlackPixel(display, screen), WhitePixel(display, screen));
   XStoreName(display, window, caption ? caption : "");
   Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display, window, &deleteWindow, 1);
@@ -88,9 +89,10 @@ bool showMessageWindow(const char* caption, const char* text) {
       case Expose:
         if (event.xexpose.count == 0) {
           for (size_t i = 0; i < lines.size(); ++i)
-            XDrawString(display, window, gc, 20, 20 + ascent + static_cast<int>(i) * lineHeight, lines[i].c_str(),
-                        static_cast<int>(lines[i].size()));
-          XDrawRectangle(display, window, gc, width / 2 - 30, okTop - 4, 60, static_cast<unsigned>(lineHeight) + 6);
+            XDrawString(display, window, gc, 20, 20 + ascent + static_cast<int>(i) * lineHeight,
+                        lines[i].c_str(), static_cast<int>(lines[i].size()));
+          XDrawRectangle(display, window, gc, width / 2 - 30, okTop - 4, 60,
+                         static_cast<unsigned>(lineHeight) + 6);
           XDrawString(display, window, gc, width / 2 - 6, okTop + ascent, "OK", 2);
         }
         break;

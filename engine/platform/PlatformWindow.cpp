@@ -117,7 +117,8 @@ Foreground foregroundWindow(const NativeWindow& game, unsigned long backdrop) {
   return answer;
 }
 
-unsigned long createBackdropWindow(const NativeWindow& game, int screenWidth, int screenHeight, int x, int y) {
+unsigned long createBackdropWindow(const NativeWindow& game, int screenWidth, int screenHeight, int x,
+                                   int y) {
   if (!game.valid() || g_backdrop.display) return 0;
   Display* display = XOpenDisplay(DisplayString(xDisplay(game)));
   if (!display) return 0;
@@ -150,7 +151,8 @@ bool backdropClosed() {
   while (!g_backdrop.closed && XPending(g_backdrop.display) > 0) {
     XEvent event;
     XNextEvent(g_backdrop.display, &event);
-    if (event.type == DestroyNotify && event.xdestroywindow.window == g_backdrop.window) g_backdrop.closed = true;
+    if (event.type == DestroyNotify && event.xdestroywindow.window == g_backdrop.window)
+      g_backdrop.closed = true;
     if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == g_backdrop.deleteWindow)
       g_backdrop.closed = true;
   }

@@ -18,7 +18,9 @@ class CountingWriter : public Serializer {
   void u32(uint32_t*) override {}
   void beginElement(const char* name) override { m_total += std::strlen(name); }
   void endElement() override { ++m_total; }
-  void attribute(const char* name, const char* value) override { m_total += std::strlen(name) + std::strlen(value); }
+  void attribute(const char* name, const char* value) override {
+    m_total += std::strlen(name) + std::strlen(value);
+  }
   size_t total() const { return m_total; }
 
  private:

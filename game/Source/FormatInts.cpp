@@ -18,12 +18,18 @@ struct Spec {
 // conversion character. False when a width or precision is not plain digits.
 const char* readSpec(const char* p, Spec& spec) {
   for (;; ++p) {
-    if (*p == '-') spec.left = true;
-    else if (*p == '+') spec.plus = true;
-    else if (*p == ' ') spec.space = true;
-    else if (*p == '#') spec.alternate = true;
-    else if (*p == '0') spec.zero = true;
-    else break;
+    if (*p == '-')
+      spec.left = true;
+    else if (*p == '+')
+      spec.plus = true;
+    else if (*p == ' ')
+      spec.space = true;
+    else if (*p == '#')
+      spec.alternate = true;
+    else if (*p == '0')
+      spec.zero = true;
+    else
+      break;
   }
   while (*p >= '0' && *p <= '9') {
     spec.width = spec.width * 10 + static_cast<unsigned>(*p++ - '0');

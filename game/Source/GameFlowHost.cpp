@@ -30,7 +30,9 @@ void GameFlowHost::removeParameter(const KivWString& key) {
   if (auto* node = m_parameters.find(key)) m_parameters.erase(node);
 }
 
-GameFlowHost* GameFlowHost::current() { return s_installed ? s_installed : s_default.get(Memory::HEAP_CURRENT); }
+GameFlowHost* GameFlowHost::current() {
+  return s_installed ? s_installed : s_default.get(Memory::HEAP_CURRENT);
+}
 
 void GameFlowHost::deleteDefault() { s_default.destroy(); }
 

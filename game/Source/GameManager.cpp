@@ -20,16 +20,18 @@ namespace {
 SingletonSlot<GameManager> s_instance;
 
 const char* const kUnregisterOrder[16] = {
-    "MainMenu", "SceneMenu", "IntroScreen", "ShowScreen", "ResultScreen", "StoryBook",
-    "Journal", "Credits", "StoryBoard", "GameCompleteAnim", "MainGame", "PuzzleGame",
-    "DifferenceGame", "MemoryGame", "ThoughtLiberationGame", "WordSearchGame"};
+    "MainMenu",      "SceneMenu",  "IntroScreen",    "ShowScreen", "ResultScreen",
+    "StoryBook",     "Journal",    "Credits",        "StoryBoard", "GameCompleteAnim",
+    "MainGame",      "PuzzleGame", "DifferenceGame", "MemoryGame", "ThoughtLiberationGame",
+    "WordSearchGame"};
 
 }  // namespace
 
 const char* const GameManager::kStateClasses[16] = {
-    "MainMenu", "SceneMenu", "StoryBook", "Journal", "Credits", "IntroScreen",
-    "ShowScreen", "ResultScreen", "StoryBoard", "GameCompleteAnim", "MainGame", "PuzzleGame",
-    "DifferenceGame", "MemoryGame", "ThoughtLiberationGame", "WordSearchGame"};
+    "MainMenu",      "SceneMenu",  "StoryBook",      "Journal",    "Credits",
+    "IntroScreen",   "ShowScreen", "ResultScreen",   "StoryBoard", "GameCompleteAnim",
+    "MainGame",      "PuzzleGame", "DifferenceGame", "MemoryGame", "ThoughtLiberationGame",
+    "WordSearchGame"};
 
 GameManager* GameManager::getInstance() { return s_instance.get(Memory::HEAP_GENERAL); }
 GameManager* GameManager::existingInstance() { return s_instance.existing(); }
@@ -142,7 +144,8 @@ GameState* GameManager::findStateByClassID(uint32_t classId) const {
   if (!states) return nullptr;
   const KivArray<State*>& stack = states->getStack();
   for (unsigned i = stack.count(); i-- > 0;)
-    if (auto* state = dynamic_cast<GameState*>(stack[i]); state && state->getClassID() == classId) return state;
+    if (auto* state = dynamic_cast<GameState*>(stack[i]); state && state->getClassID() == classId)
+      return state;
   return nullptr;
 }
 
@@ -219,7 +222,8 @@ void GameManager::preloadPackagesInXml(TiXmlElement* element) {
           resources->loadPackage(package);
           break;
         case PackageRef::Refused:
-          KIV_LOG("The package path \"%s\" is refused: it has a \"..\" segment or a leading \"/\"", a->Value());
+          KIV_LOG("The package path \"%s\" is refused: it has a \"..\" segment or a leading \"/\"",
+                  a->Value());
           break;
         case PackageRef::None:
           break;
@@ -266,7 +270,8 @@ void GameManager::update(unsigned int) {
   StateManager* states = StateManager::getInstance();
   if (m_pendingPops > 0) {
     const KivArray<State*>& stack = states->getStack();
-    for (uint32_t i = 0; i < m_pendingPops && i < stack.count(); ++i) m_modes.erase(stack[stack.count() - 1 - i]);
+    for (uint32_t i = 0; i < m_pendingPops && i < stack.count(); ++i)
+      m_modes.erase(stack[stack.count() - 1 - i]);
     for (uint32_t i = 0; i < m_pendingPops; ++i) states->popState(true);
     m_pendingPops = 0;
     m_waiting = 1;

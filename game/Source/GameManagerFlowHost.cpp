@@ -21,13 +21,17 @@ const KivWString& noneBelow() {
 
 }  // namespace
 
-void GameManagerFlowHost::setParameter(const KivWString& text) { GameManager::getInstance()->setParameter(text); }
+void GameManagerFlowHost::setParameter(const KivWString& text) {
+  GameManager::getInstance()->setParameter(text);
+}
 
 KivWString GameManagerFlowHost::getParameter(const KivWString& key) {
   return GameManager::getInstance()->getParameter(key);
 }
 
-void GameManagerFlowHost::removeParameter(const KivWString& key) { GameManager::getInstance()->removeParameter(key); }
+void GameManagerFlowHost::removeParameter(const KivWString& key) {
+  GameManager::getInstance()->removeParameter(key);
+}
 
 void GameManagerFlowHost::pushState(const KivWString& className) {
   GameManager::getInstance()->pushState(className.hash(), noneBelow(), KivWString());
@@ -52,13 +56,16 @@ int GameManagerFlowHost::statesAbove(const KivWString& className) {
   return -1;
 }
 
-void GameManagerFlowHost::setEffectLayerFade(float target, float rate) { GameState::setEffectLayerFade(target, rate); }
+void GameManagerFlowHost::setEffectLayerFade(float target, float rate) {
+  GameState::setEffectLayerFade(target, rate);
+}
 
 void GameManagerFlowHost::setChapterTitleVisible(bool visible) {
   MainMenu* menu = MainMenu::getInstance();
   UILayerPtr* record = menu ? menu->getLoadingLayer() : nullptr;
   if (!record || !record->layer) return;
-  if (UIActor* actor = record->layer->getActor(KivWString("loadingChapterGroupDesc"))) actor->setVisible(visible);
+  if (UIActor* actor = record->layer->getActor(KivWString("loadingChapterGroupDesc")))
+    actor->setVisible(visible);
 }
 
 GameManagerFlowHost* GameManagerFlowHost::get() { return s_host.get(Memory::HEAP_GENERAL); }

@@ -28,7 +28,9 @@ GameShellHooks::RequestFullScreen GameShellHooks::setRequestFullScreen(RequestFu
 GameShellHooks::SetCursor GameShellHooks::setSetCursor(SetCursor hook) {
   return swapHook(g_cursor, hook, &cursorNothing);
 }
-GameShellHooks::SetGamma GameShellHooks::setSetGamma(SetGamma hook) { return swapHook(g_gamma, hook, &gammaNothing); }
+GameShellHooks::SetGamma GameShellHooks::setSetGamma(SetGamma hook) {
+  return swapHook(g_gamma, hook, &gammaNothing);
+}
 
 void GameShellHooks::quit() { g_quit(); }
 void GameShellHooks::requestFullScreen(bool fullScreen) { g_request(fullScreen); }

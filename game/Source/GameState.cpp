@@ -140,7 +140,8 @@ void GameState::setupUI() {
     games->removeParameter(KivWString("addLayers"));
     KivArray<KivWString> names;
     parseWStringArray(addLayers, names);
-    for (unsigned i = 0; i < names.count(); ++i) showLayer(loadedRecord(m_pUIManager->findLayerPtr(names[i])));
+    for (unsigned i = 0; i < names.count(); ++i)
+      showLayer(loadedRecord(m_pUIManager->findLayerPtr(names[i])));
   }
   EffectLayers& shared = EffectLayers::get();
   if (!shared.glow || !shared.dust) {
@@ -177,8 +178,8 @@ void GameState::restackEffectLayers() {
 }
 
 void GameState::setPaused(bool shown) {
-  for (UILayerPtr* record : {loadedRecord(m_pGameLayer), loadedRecord(m_pCursorLayer), m_pLoadingLayer,
-                             loadedRecord(m_pHudLayer)})
+  for (UILayerPtr* record :
+       {loadedRecord(m_pGameLayer), loadedRecord(m_pCursorLayer), m_pLoadingLayer, loadedRecord(m_pHudLayer)})
     if (record && record->layer) record->layer->setVisible(shown);
   m_coveredButShown = shown ? 1 : 0;
 }
@@ -198,7 +199,8 @@ void GameState::stopListening() {
 void GameState::exit(bool removed) {
   stopListening();
   if (removed) {
-    for (UILayerPtr* record : {m_pCursorLayer, m_pGameLayer, m_pLoadingLayer, m_pHudLayer}) removeFromGraphics(record);
+    for (UILayerPtr* record : {m_pCursorLayer, m_pGameLayer, m_pLoadingLayer, m_pHudLayer})
+      removeFromGraphics(record);
     m_pCursorLayer = m_pGameLayer = m_pLoadingLayer = m_pHudLayer = nullptr;
   }
   for (UILayerPtr* record : {m_pGameLayer, m_pCursorLayer, m_pLoadingLayer, m_pHudLayer}) {
@@ -350,8 +352,10 @@ const char* GameState::getString(const char* format, std::span<const int> ints) 
   if (literal) {
     static std::set<std::string> logged;
     if (logged.insert(format).second)
-      KIV_LOG("The text \"%s\" has a conversion that is not an integer's (or too few integers): copied as it stands",
-              format);
+      KIV_LOG(
+          "The text \"%s\" has a conversion that is not an integer's (or too few integers): copied as it "
+          "stands",
+          format);
   }
   std::memcpy(m_text, text.data(), std::min(text.size(), sizeof m_text - 1));
   return m_text;

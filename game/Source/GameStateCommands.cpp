@@ -17,7 +17,9 @@
 
 namespace {
 
-KivWString item(const KivArray<KivWString>& items, unsigned i) { return i < items.count() ? items[i] : KivWString(); }
+KivWString item(const KivArray<KivWString>& items, unsigned i) {
+  return i < items.count() ? items[i] : KivWString();
+}
 
 int intItem(const KivArray<KivWString>& items, unsigned i, int fallback) {
   return i < items.count() && items[i].length() > 0 ? parseSaturatingInt(items[i]) : fallback;

@@ -21,7 +21,8 @@ MainMenu::MainMenu() : m_pStore(ProfileStore::getInstance()) {
   setCursorLayerName(KivWString("CursorLayer"));
   setLoadingLayerName(KivWString("LoadingLayer"));
   ResourceManager* resources = ResourceManager::existingInstance();
-  auto* xml = resources ? dynamic_cast<XmlResource*>(resources->getResource(KivWString(kGameFlowFile))) : nullptr;
+  auto* xml =
+      resources ? dynamic_cast<XmlResource*>(resources->getResource(KivWString(kGameFlowFile))) : nullptr;
   if (!xml || !xml->getDocument()) {
     KIV_LOG("ERROR: menus xml not available");
     parseGameFlow(nullptr);

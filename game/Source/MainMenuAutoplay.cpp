@@ -113,7 +113,8 @@ void MainMenu::resolveAutoplayEntry(KivWString& out, const KivWString& entry) {
     m_pStore->setBool(kIncrement, true);
     out = value;
   } else if (entry != KivWString("pop") && entry != KivWString("skipChapter")) {
-    KIV_LOG("ERROR: The autoplay entry \"%s\" is of no known kind; it is skipped", KivWStringToChar(entry).c_str());
+    KIV_LOG("ERROR: The autoplay entry \"%s\" is of no known kind; it is skipped",
+            KivWStringToChar(entry).c_str());
   }
 }
 

@@ -22,7 +22,8 @@ void MainMenu::parseSceneSetup(TiXmlElement* globalSettings) {
     const KivWString id = flowText(scene, "id");
     if (m_sceneSetup.find(id)) continue;
     auto* list = new KivArray<KivWString>();
-    for (TiXmlElement* kv = flowChild(scene, "KeyValue"); kv; kv = flowNext(kv)) list->add(flowText(kv, "keyValue"));
+    for (TiXmlElement* kv = flowChild(scene, "KeyValue"); kv; kv = flowNext(kv))
+      list->add(flowText(kv, "keyValue"));
     m_sceneSetupLists.add(list);
     m_sceneSetup.insert(list, id);
   }
@@ -119,7 +120,8 @@ void MainMenu::parseChapters(TiXmlElement* chapters) {
   if (m_pCurrentChapter->locations) {
     m_pStore->setString(KivWString("nextLocation"), m_pCurrentChapter->locations->id);
   } else {
-    KIV_LOG("ERROR: Chapter \"%s\" of the game flow has no location", KivWStringToChar(m_pCurrentChapter->id).c_str());
+    KIV_LOG("ERROR: Chapter \"%s\" of the game flow has no location",
+            KivWStringToChar(m_pCurrentChapter->id).c_str());
   }
   unlockChapter(m_pCurrentChapter);
 }
@@ -136,8 +138,8 @@ void MainMenu::parseStoryBoards(TiXmlElement* chapters) {
         board->fade = parent->fade;
         board->shows = parent->shows;
       } else {
-        KIV_LOG("ERROR: Storyboard \"%s\" extends \"%s\", which is not defined before it", KivWStringToChar(board->id).c_str(),
-                KivWStringToChar(base).c_str());
+        KIV_LOG("ERROR: Storyboard \"%s\" extends \"%s\", which is not defined before it",
+                KivWStringToChar(board->id).c_str(), KivWStringToChar(base).c_str());
       }
     }
     if (flowHas(b, "popupDelay")) board->popupDelay = flowDecimal(b, "popupDelay");
@@ -145,7 +147,8 @@ void MainMenu::parseStoryBoards(TiXmlElement* chapters) {
     if (flowHas(b, "fade")) board->fade = flowBool(b, "fade", true);
     for (TiXmlElement* t = flowChild(b, "Text"); t; t = flowNext(t)) board->texts.add(flowText(t, "value"));
     if (flowHas(b, "cluePackage")) board->package = flowText(b, "cluePackage");
-    const bool ownsPackage = board->id != KivWString("storydirections") && board->id != KivWString("storyclue");
+    const bool ownsPackage =
+        board->id != KivWString("storydirections") && board->id != KivWString("storyclue");
     for (TiXmlElement* s = flowChild(b, "Show"); s; s = flowNext(s)) {
       const KivWString name = flowText(s, "id");
       const uint8_t fade = flowBool(s, "fade", board->fade);

@@ -59,7 +59,8 @@ void MainMenu::recordSceneResult() {
 
   bool keyDone = false;
   if (!m_pStore->getBool(scene->id + ".keyItemFound")) {
-    if (keyItem.length() > 0 && GameFlowHost::current()->getParameter(KivWString("useKeyItem")).length() > 0) {
+    if (keyItem.length() > 0 &&
+        GameFlowHost::current()->getParameter(KivWString("useKeyItem")).length() > 0) {
       if (contains(items, keyItem)) {
         m_pStore->removeData(scene->id + ".keyNotFound");
         m_pStore->setBool(scene->id + ".keyItemFound", true);
@@ -155,8 +156,9 @@ void MainMenu::resetLocationProgress(ChapterLocation* location) {
 
 void MainMenu::resetSceneProgress(const KivWString& sceneId) {
   static const char* const kSuffixes[] = {
-      ".unlocked", ".completePerK", ".finished",     ".savedGame",    ".timeLeft",    ".iPts",       ".saved",
-      ".itemsFound", ".timeTaken",  ".keyItemFound", ".keyNotFound", ".iTotalFound", ".itemsToFind",
+      ".unlocked",    ".completePerK", ".finished",    ".savedGame", ".timeLeft",
+      ".iPts",        ".saved",        ".itemsFound",  ".timeTaken", ".keyItemFound",
+      ".keyNotFound", ".iTotalFound",  ".itemsToFind",
   };
   for (const char* suffix : kSuffixes) m_pStore->removeData(sceneId + suffix);
 }
@@ -170,9 +172,11 @@ void MainMenu::completeChapter() {
   m_pStore->setBool(chapter->id + ".unlocked", false);
   for (ChapterLocation* location = chapter->locations; location; location = location->next) {
     m_pStore->setBool(location->id + ".unlocked", false);
-    for (Scene* scene = location->scenes; scene; scene = scene->next) m_pStore->setBool(scene->id + ".unlocked", false);
+    for (Scene* scene = location->scenes; scene; scene = scene->next)
+      m_pStore->setBool(scene->id + ".unlocked", false);
   }
-  m_pStore->setInt(KivWString("currentPoints"), m_pStore->getInt(KivWString("currentPoints")) + getChapterPoints(chapter));
+  m_pStore->setInt(KivWString("currentPoints"),
+                   m_pStore->getInt(KivWString("currentPoints")) + getChapterPoints(chapter));
   m_pStore->setBool(chapter->id + ".finished", true);
   if (!chapter->afterward.isEmpty()) queueAutoPlay(chapter->afterward, true);
 
@@ -223,7 +227,8 @@ int MainMenu::getChapterPoints(const Chapter* chapter) const {
   int points = 0;
   if (!chapter) return 0;
   for (const ChapterLocation* location = chapter->locations; location; location = location->next) {
-    for (const Scene* scene = location->scenes; scene; scene = scene->next) points += m_pStore->getInt(scene->id + ".iPts");
+    for (const Scene* scene = location->scenes; scene; scene = scene->next)
+      points += m_pStore->getInt(scene->id + ".iPts");
   }
   return points;
 }
@@ -238,7 +243,8 @@ int MainMenu::getLocationItemsFound(const ChapterLocation* location) const {
 
 bool MainMenu::isLocationComplete(const ChapterLocation* location) const {
   if (!location) return false;
-  return m_pStore->getInt(location->id + ".keysLeft") == 0 && getLocationItemsFound(location) >= location->advanceCount;
+  return m_pStore->getInt(location->id + ".keysLeft") == 0 &&
+         getLocationItemsFound(location) >= location->advanceCount;
 }
 
 void MainMenu::getLocationStatus(KivWString& out, const KivWString& locationId) const {

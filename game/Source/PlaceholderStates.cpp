@@ -8,10 +8,10 @@
 
 namespace {
 
-#define KIV_PLACEHOLDER(Name)                          \
-  class Name : public PlaceholderState {               \
-   public:                                             \
-    Name() : PlaceholderState(#Name) {}                \
+#define KIV_PLACEHOLDER(Name)            \
+  class Name : public PlaceholderState { \
+   public:                               \
+    Name() : PlaceholderState(#Name) {}  \
   };
 KIV_PLACEHOLDER(SceneMenu)
 KIV_PLACEHOLDER(StoryBook)

@@ -73,7 +73,8 @@ void scanImageCache() {
     file->close();
     delete file;
   } else if (!endsWith(folder, "/imgcache")) {
-    KIV_LOG("The image cache \"%s\" is not a folder of a cache root: left alone", KivWStringToChar(folder).c_str());
+    KIV_LOG("The image cache \"%s\" is not a folder of a cache root: left alone",
+            KivWStringToChar(folder).c_str());
   } else {
     IODir::deleteDirectoryTree(folder);
     IODir::createDirectoryTree(folder);

@@ -52,7 +52,8 @@ bool stage(const std::string& dataRoot) {
 
 GxFontResource* load() {
   ResourceManager* manager = ResourceManager::getInstance();
-  if (!assign(kSansId, sansPath()) || !assign(kMonoId, monoPath()) || !assign(kDefinitionId, definitionPath()))
+  if (!assign(kSansId, sansPath()) || !assign(kMonoId, monoPath()) ||
+      !assign(kDefinitionId, definitionPath()))
     return nullptr;
   manager->initResources();
   return dynamic_cast<GxFontResource*>(manager->getResource(KivWString(kDefinitionId)));

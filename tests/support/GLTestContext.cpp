@@ -49,9 +49,23 @@ bool GLTestContext::create(int width, int height) {
     m_error = eglErrorText("eglBindAPI");
     return false;
   }
-  const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                  EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                                  EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
+  const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                  EGL_PBUFFER_BIT,
+                                  EGL_RENDERABLE_TYPE,
+                                  EGL_OPENGL_ES2_BIT,
+                                  EGL_RED_SIZE,
+                                  8,
+                                  EGL_GREEN_SIZE,
+                                  8,
+                                  EGL_BLUE_SIZE,
+                                  8,
+                                  EGL_ALPHA_SIZE,
+                                  8,
+                                  EGL_DEPTH_SIZE,
+                                  24,
+                                  EGL_STENCIL_SIZE,
+                                  8,
+                                  EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
   if (!eglChooseConfig(m_display, configAttribs, &config, 1, &count) || count < 1) {
@@ -167,8 +181,8 @@ std::string toString(const Rgba& c) {
 ::testing::AssertionResult rgbaNear(const Rgba& actual, const Rgba& expected, int tolerance) {
   for (int i = 0; i < 4; ++i) {
     if (std::abs(int(actual[i]) - int(expected[i])) > tolerance)
-      return ::testing::AssertionFailure() << toString(actual) << " is not within " << tolerance << " of "
-                                           << toString(expected);
+      return ::testing::AssertionFailure()
+             << toString(actual) << " is not within " << tolerance << " of " << toString(expected);
   }
   return ::testing::AssertionSuccess();
 }

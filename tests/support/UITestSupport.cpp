@@ -33,7 +33,8 @@ void UIRecorder::onUIEvent(KivUIEvent::UIEvent& event) {
 
 void UIRecorder::onCommand(UICommand& command) {
   const char* p = command.getParamChars();
-  lines.push_back("C:" + narrow(command.getCommand()) + ">" + narrow(command.getTarget()) + "(" + (p ? p : "") + ")");
+  lines.push_back("C:" + narrow(command.getCommand()) + ">" + narrow(command.getTarget()) + "(" +
+                  (p ? p : "") + ")");
 }
 
 void TestUIManager::onInputEvent(PCInputEvent& event) {
@@ -212,7 +213,9 @@ std::string HeapBaseline::difference() const {
   std::string out;
   for (int h = 0; h < 7; ++h) {
     const int64_t d = int64_t(Memory::heapStats(h).liveAllocations) - int64_t(m_live[h]);
-    if (d) out += std::string(out.empty() ? "" : " ") + Memory::heapName(h) + ":" + (d > 0 ? "+" : "") + std::to_string(d);
+    if (d)
+      out += std::string(out.empty() ? "" : " ") + Memory::heapName(h) + ":" + (d > 0 ? "+" : "") +
+             std::to_string(d);
   }
   return out;
 }

@@ -116,7 +116,8 @@ class ScopedIgnoreErrors {
 
 std::string XWindowInfo::geometry() const {
   if (!id) return "none";
-  return std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y);
+  return std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
+         std::to_string(y);
 }
 
 XWindowInfo windowInfo(const std::string& display, unsigned long id) {
@@ -172,8 +173,9 @@ std::array<uint8_t, 4> screenPixel(const std::string& display, int x, int y) {
   XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
   if (image) {
     const unsigned long p = XGetPixel(image, 0, 0);
-    rgba = {static_cast<uint8_t>((p & image->red_mask) >> 16), static_cast<uint8_t>((p & image->green_mask) >> 8),
-            static_cast<uint8_t>(p & image->blue_mask), 255};
+    rgba = {static_cast<uint8_t>((p & image->red_mask) >> 16),
+            static_cast<uint8_t>((p & image->green_mask) >> 8), static_cast<uint8_t>(p & image->blue_mask),
+            255};
     XDestroyImage(image);
   }
   XCloseDisplay(d);

@@ -16,8 +16,16 @@ int main() {
   const Platform::NativeWindow window = Platform::sdlNativeWindow();
   EGLDisplay display = eglGetDisplay(reinterpret_cast<EGLNativeDisplayType>(window.display));
   if (!eglInitialize(display, nullptr, nullptr)) return 1;
-  const EGLint attributes[] = {EGL_RED_SIZE,        5, EGL_GREEN_SIZE,   6, EGL_BLUE_SIZE, 5,
-                               EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_WINDOW_BIT,
+  const EGLint attributes[] = {EGL_RED_SIZE,
+                               5,
+                               EGL_GREEN_SIZE,
+                               6,
+                               EGL_BLUE_SIZE,
+                               5,
+                               EGL_RENDERABLE_TYPE,
+                               EGL_OPENGL_ES2_BIT,
+                               EGL_SURFACE_TYPE,
+                               EGL_WINDOW_BIT,
                                EGL_NONE};
   EGLConfig configs[64];
   EGLint count = 0;
@@ -25,7 +33,8 @@ int main() {
   EGLSurface surface = EGL_NO_SURFACE;
   EGLConfig chosen = nullptr;
   for (EGLint i = 0; i < count && surface == EGL_NO_SURFACE; ++i) {
-    surface = eglCreateWindowSurface(display, configs[i], static_cast<EGLNativeWindowType>(window.drawable), nullptr);
+    surface = eglCreateWindowSurface(display, configs[i], static_cast<EGLNativeWindowType>(window.drawable),
+                                     nullptr);
     chosen = configs[i];
   }
   if (surface == EGL_NO_SURFACE) return 1;

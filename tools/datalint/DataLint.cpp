@@ -84,7 +84,8 @@ class Lint {
 
  private:
   static bool hasElementWithId(const TiXmlElement* element, const char* id) {
-    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    for (const TiXmlElement* child = element->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
       const char* value = child->Attribute("id");
       if ((value && std::strcmp(value, id) == 0) || hasElementWithId(child, id)) return true;
     }
@@ -93,7 +94,8 @@ class Lint {
 
   // The list attribute's items, each checked for outer spaces (an item with
   // them is left out, so it gives no second line).
-  std::vector<std::string> items(const TiXmlElement* element, const char* attribute, const std::string& owner) {
+  std::vector<std::string> items(const TiXmlElement* element, const char* attribute,
+                                 const std::string& owner) {
     KivArray<KivWString> list;
     flowList(element, attribute, list);
     std::vector<std::string> out;
@@ -127,7 +129,8 @@ class Lint {
         fault(kGameFlowFile, owner, "\"" + item + "\" names no registered state class");
       }
     } else if (kind == "push") {
-      if (!isStateClass(value)) fault(kGameFlowFile, owner, "\"" + item + "\" names no registered state class");
+      if (!isStateClass(value))
+        fault(kGameFlowFile, owner, "\"" + item + "\" names no registered state class");
     } else {
       fault(kGameFlowFile, owner, "\"" + item + "\" is no autoplay entry");
     }
@@ -166,7 +169,8 @@ void Lint::storyBoards(TiXmlElement* chapters) {
     if (flowHas(b, "cluePackage")) board.package = u8(flowText(b, "cluePackage"));
     std::set<std::string> shows;
     if (board.package.empty() && id != "storydirections" && id != "storyclue") {
-      if (TiXmlElement* first = flowChild(b, "Show")) board.package = "Moneyshots/" + u8(flowText(first, "id"));
+      if (TiXmlElement* first = flowChild(b, "Show"))
+        board.package = "Moneyshots/" + u8(flowText(first, "id"));
     }
     if (!board.package.empty() && !fs::is_directory(fs::path(m_root) / board.package))
       fault(kGameFlowFile, id, "package folder \"" + board.package + "\" missing");
@@ -207,7 +211,8 @@ void Lint::chapter(TiXmlElement* c, std::set<std::string>& chapterIds, std::set<
       for (const std::string& item : items(i, "show", interlude)) entry(interlude, item, scenes);
     }
     for (const std::string& scene : items(l, "keyItemLocations", location))
-      if (!own.count(scene)) fault(kGameFlowFile, location, "keyItemLocations \"" + scene + "\" is no scene of it");
+      if (!own.count(scene))
+        fault(kGameFlowFile, location, "keyItemLocations \"" + scene + "\" is no scene of it");
     for (const std::string& item : items(l, "afterward", location)) entry(location, item, scenes);
     items(l, "keepUnlocked", location);
     const int advance = flowWhole(l, "advanceCount");
@@ -230,7 +235,8 @@ void Lint::gameFlow() {
     return;
   }
   TiXmlElement* chapters = flowChild(flow, "Chapters");
-  for (TiXmlElement* b = flowChild(chapters, "Storyboard"); b; b = flowNext(b)) m_boards.insert(u8(flowText(b, "id")));
+  for (TiXmlElement* b = flowChild(chapters, "Storyboard"); b; b = flowNext(b))
+    m_boards.insert(u8(flowText(b, "id")));
   storyBoards(chapters);
 
   std::set<std::string> setupIds;
@@ -243,9 +249,11 @@ void Lint::gameFlow() {
     fault(kGameFlowFile, "Chapters", "no chapter");
     return;
   }
-  if (!flowChild(first, "Location")) fault(kGameFlowFile, u8(flowText(first, "id")), "the first chapter has no location");
+  if (!flowChild(first, "Location"))
+    fault(kGameFlowFile, u8(flowText(first, "id")), "the first chapter has no location");
   std::set<std::string> chapterIds, locationIds, sceneIds, interludeIds;
-  for (TiXmlElement* c = first; c; c = flowNext(c)) chapter(c, chapterIds, locationIds, sceneIds, interludeIds);
+  for (TiXmlElement* c = first; c; c = flowNext(c))
+    chapter(c, chapterIds, locationIds, sceneIds, interludeIds);
 }
 
 }  // namespace
@@ -258,7 +266,8 @@ void lintFormat(const char* format, int intArguments, std::vector<std::string>& 
     if (*p == '%') continue;
     while (*p && std::strchr("-+ #0123456789.", *p)) ++p;
     if (!*p || !std::strchr("diuxXoc", *p)) {
-      faults.push_back(std::string("GameDataNames.h: ") + format + ": a conversion other than an integer one");
+      faults.push_back(std::string("GameDataNames.h: ") + format +
+                       ": a conversion other than an integer one");
       return;
     }
     ++conversions;

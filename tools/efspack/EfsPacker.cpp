@@ -43,7 +43,8 @@ void addToFolders(const std::string& name, Folders& folders) {
   folders[""];
   while (true) {
     const size_t slash = name.find('/', start);
-    const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const std::string part =
+        name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     const bool isFolder = slash != std::string::npos;
     if (!part.empty()) folders[folder][part] = folders[folder][part] || isFolder;
     if (!isFolder) return;
@@ -66,7 +67,8 @@ std::vector<uint8_t> listing(const std::vector<std::pair<std::string, bool>>& ch
   return out;
 }
 
-bool pack(const std::vector<File>& files, const Options& options, std::vector<uint8_t>& archive, std::string& error) {
+bool pack(const std::vector<File>& files, const Options& options, std::vector<uint8_t>& archive,
+          std::string& error) {
   if (options.unit == 0) {
     error = "the offset unit must be at least 1";
     return false;
@@ -114,7 +116,8 @@ bool pack(const std::vector<File>& files, const Options& options, std::vector<ui
             [](const Item& a, const Item& b) { return std::memcmp(a.digestHalf, b.digestHalf, 8) < 0; });
   for (size_t i = 1; i < items.size(); ++i) {
     if (std::memcmp(items[i - 1].digestHalf, items[i].digestHalf, 8) == 0) {
-      error = "two names share a digest: \"" + items[i - 1].listingName + "\" and \"" + items[i].listingName + "\"";
+      error = "two names share a digest: \"" + items[i - 1].listingName + "\" and \"" + items[i].listingName +
+              "\"";
       return false;
     }
   }
@@ -161,7 +164,8 @@ bool pack(const std::vector<File>& files, const Options& options, std::vector<ui
 
 namespace {
 
-bool collect(const std::string& root, const std::string& relative, std::vector<File>& files, std::string& error) {
+bool collect(const std::string& root, const std::string& relative, std::vector<File>& files,
+             std::string& error) {
   const std::string path = relative.empty() ? root : root + "/" + relative;
   std::vector<Platform::FolderEntry> entries;
   if (!Platform::listFolder(path.c_str(), entries)) {
@@ -190,7 +194,8 @@ bool collect(const std::string& root, const std::string& relative, std::vector<F
 
 }  // namespace
 
-bool packFolder(const std::string& folder, const std::string& out, const Options& options, std::string& error) {
+bool packFolder(const std::string& folder, const std::string& out, const Options& options,
+                std::string& error) {
   std::vector<File> files;
   if (!collect(folder, "", files, error)) return false;
   std::vector<uint8_t> archive;

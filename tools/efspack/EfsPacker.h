@@ -26,21 +26,24 @@ struct File {
 
 struct Options {
   std::string passphrase = KIV_ARCHIVE_PASSPHRASE;
-  uint8_t salt[16] = {0x4B, 0x69, 0x76, 0x20, 0x61, 0x72, 0x63, 0x68, 0x69, 0x76, 0x65, 0x20, 0x73, 0x61, 0x6C, 0x74};
-  uint32_t unit = 16;            // offset unit U (at least 1)
-  uint32_t extensionSize = 0;    // bytes of the skipped extension area
-  bool listings = true;          // write a listing file for every folder
+  uint8_t salt[16] = {0x4B, 0x69, 0x76, 0x20, 0x61, 0x72, 0x63, 0x68,
+                      0x69, 0x76, 0x65, 0x20, 0x73, 0x61, 0x6C, 0x74};
+  uint32_t unit = 16;          // offset unit U (at least 1)
+  uint32_t extensionSize = 0;  // bytes of the skipped extension area
+  bool listings = true;        // write a listing file for every folder
 };
 
 // The archive bytes; false with `error` set when two names share a digest
 // half or are the same name once normalised (files or folders differing only
 // in letter case or "\" / "/"), a name is too long or empty, or the sizes do
 // not fit the format. A listing file given in `files` replaces the packer's.
-bool pack(const std::vector<File>& files, const Options& options, std::vector<uint8_t>& archive, std::string& error);
+bool pack(const std::vector<File>& files, const Options& options, std::vector<uint8_t>& archive,
+          std::string& error);
 
 // Reads every file under `folder` (names beginning with "." left out, links
 // not followed) and writes the archive to `out`.
-bool packFolder(const std::string& folder, const std::string& out, const Options& options, std::string& error);
+bool packFolder(const std::string& folder, const std::string& out, const Options& options,
+                std::string& error);
 
 // The listing file of one folder: records for `children` (name, is-folder).
 std::vector<uint8_t> listing(const std::vector<std::pair<std::string, bool>>& children);

@@ -37,8 +37,8 @@ OPJ_BOOL seekSink(OPJ_OFF_T to, void* user) {
 
 namespace J2kEncoder {
 
-std::vector<uint8_t> encodeComponents(const std::vector<Component>& components, uint32_t width, uint32_t height,
-                                      int colourSpace, bool jp2) {
+std::vector<uint8_t> encodeComponents(const std::vector<Component>& components, uint32_t width,
+                                      uint32_t height, int colourSpace, bool jp2) {
   if (components.empty() || components.size() > 4 || !width || !height) return {};
   opj_image_cmptparm_t parms[4];
   std::memset(parms, 0, sizeof parms);
@@ -97,7 +97,8 @@ std::vector<uint8_t> encodeComponents(const std::vector<Component>& components, 
   return sink.bytes;
 }
 
-std::vector<uint8_t> encode(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t components, bool jp2) {
+std::vector<uint8_t> encode(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t components,
+                            bool jp2) {
   if (!pixels || !width || !height || components < 1 || components > 4) return {};
   std::vector<Component> planes(components);
   for (uint32_t c = 0; c < components; ++c) {

@@ -19,12 +19,13 @@ struct Component {
 
 // A picture of width x height from components in the given OpenJPEG colour
 // space (OPJ_COLOR_SPACE value). Empty on failure.
-std::vector<uint8_t> encodeComponents(const std::vector<Component>& components, uint32_t width, uint32_t height,
-                                      int colourSpace, bool jp2);
+std::vector<uint8_t> encodeComponents(const std::vector<Component>& components, uint32_t width,
+                                      uint32_t height, int colourSpace, bool jp2);
 
 // pixels: width x height pixels of `components` bytes each (1 grey, 2 grey
 // and alpha, 3 RGB, 4 RGBA), rows top to bottom. jp2: a JP2 file, else a
 // J2K codestream. Empty on failure.
-std::vector<uint8_t> encode(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t components, bool jp2);
+std::vector<uint8_t> encode(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t components,
+                            bool jp2);
 
 }  // namespace J2kEncoder

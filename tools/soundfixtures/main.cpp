@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(root + "/Sound", error);
     // A short falling click: 60 ms of a 1.2 kHz tone, mono 22,050 Hz.
-    const bool ok = writeFile(root + "/Sound/Click1.wav", wav(1, 22050, sine16(1, 22050, 1323, 1200.0f, 0.4f)));
+    const bool ok =
+        writeFile(root + "/Sound/Click1.wav", wav(1, 22050, sine16(1, 22050, 1323, 1200.0f, 0.4f)));
     if (!ok) std::fprintf(stderr, "soundfixtures: could not write into %s\n", root.c_str());
     return ok ? 0 : 1;
   }

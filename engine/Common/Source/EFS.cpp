@@ -137,7 +137,8 @@ bool EFS::normaliseName(const char* name, std::string& out) {
 
 const char* EFS::stripDataRoot(const char* name, const std::string& dataRoot) {
   if (!name) return "";
-  if (!dataRoot.empty() && std::strncmp(name, dataRoot.c_str(), dataRoot.size()) == 0) return name + dataRoot.size();
+  if (!dataRoot.empty() && std::strncmp(name, dataRoot.c_str(), dataRoot.size()) == 0)
+    return name + dataRoot.size();
   return name;
 }
 
@@ -168,7 +169,8 @@ int32_t EFS::find(const char* normalisedName, Entry* out) const {
       const uint64_t start = uint64_t(entry.offset()) * offsetUnit();
       if (entry.offset() != 0 && start + entry.size() <= m_archiveSize) found = int32_t(mid);
       // Offset 0 marks a file left out on purpose; data past the end is not.
-      else if (entry.offset() != 0) reportDamage();
+      else if (entry.offset() != 0)
+        reportDamage();
       break;
     }
   }
@@ -215,12 +217,14 @@ void* EFS::loadFile(const ResolvedPath& path, uint32_t& size) {
   if (!file) return nullptr;
   const uint32_t extra = IOFile::isShaderSourcePath(path.id) ? 1 : 0;
   if (file->size() > kMaxLoadedFileSize) {
-    KIV_LOG("Error: The archived file \"%s\" is too big (%u bytes).", KivWStringToChar(path.id).c_str(), file->size());
+    KIV_LOG("Error: The archived file \"%s\" is too big (%u bytes).", KivWStringToChar(path.id).c_str(),
+            file->size());
     file->mount()->efs()->reportDamage();
     delete file;
     return nullptr;
   }
-  uint8_t* buffer = static_cast<uint8_t*>(Memory::allocateArray(size_t(file->size()) + extra, 16, Memory::HEAP_CURRENT));
+  uint8_t* buffer =
+      static_cast<uint8_t*>(Memory::allocateArray(size_t(file->size()) + extra, 16, Memory::HEAP_CURRENT));
   if (!buffer) {
     KIV_LOG("Error: Not enough memory.");
     delete file;

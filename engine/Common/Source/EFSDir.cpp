@@ -69,8 +69,8 @@ bool EFSDir::list(const KivWString& path, KivList<KivWString>& files, KivList<Ki
     damaged();
     return true;
   }
-  uint32_t count = uint32_t(countBytes[0]) | (uint32_t(countBytes[1]) << 8) | (uint32_t(countBytes[2]) << 16) |
-                   (uint32_t(countBytes[3]) << 24);
+  uint32_t count = uint32_t(countBytes[0]) | (uint32_t(countBytes[1]) << 8) |
+                   (uint32_t(countBytes[2]) << 16) | (uint32_t(countBytes[3]) << 24);
   // Every record takes at least its two head bytes.
   const uint32_t most = (m_listing->size() - 4) / 2;
   if (count > most) {
@@ -101,7 +101,8 @@ bool EFSDir::list(const KivWString& path, KivList<KivWString>& files, KivList<Ki
     const KivWString entry = path + "/" + leaf;
     const bool isFolder = (head[0] & 1) != 0;
     if (folders && isFolder) folders->pushBack(entry);
-    if ((isFolder && (flags & IODIR_LIST_FOLDERS)) || (!isFolder && (flags & IODIR_LIST_FILES))) files.pushBack(entry);
+    if ((isFolder && (flags & IODIR_LIST_FOLDERS)) || (!isFolder && (flags & IODIR_LIST_FILES)))
+      files.pushBack(entry);
   }
   return true;
 }

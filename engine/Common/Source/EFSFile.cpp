@@ -20,8 +20,10 @@ uint32_t EFSFile::read(uint32_t count, void* buffer) {
 
 bool EFSFile::seek(uint8_t origin, int32_t offset) {
   int64_t to = offset;
-  if (origin == 1) to = int64_t(m_size) + offset;
-  else if (origin == 2) to = m_position + offset;
+  if (origin == 1)
+    to = int64_t(m_size) + offset;
+  else if (origin == 2)
+    to = m_position + offset;
   m_position = to < 0 ? 0 : (to > int64_t(m_size) ? int64_t(m_size) : to);
   return true;
 }

@@ -50,7 +50,9 @@ bool IOFile::checkUsable() const {
 
 uint32_t IOFile::read(uint32_t size, void* buffer) { return checkUsable() ? m_pIO->read(size, buffer) : 0; }
 
-uint32_t IOFile::write(uint32_t size, const void* buffer) { return checkUsable() ? m_pIO->write(size, buffer) : 0; }
+uint32_t IOFile::write(uint32_t size, const void* buffer) {
+  return checkUsable() ? m_pIO->write(size, buffer) : 0;
+}
 
 uint32_t IOFile::writeByte(uint8_t value) { return checkUsable() ? m_pIO->writeByte(value) : 0; }
 

@@ -7,7 +7,9 @@ KeyListener::KeyListener() { startListening(); }
 
 KeyListener::~KeyListener() { stopListening(); }
 
-void KeyListener::startListening() { KeyboardManager::getInstance()->addListener(static_cast<KeyListener*>(this)); }
+void KeyListener::startListening() {
+  KeyboardManager::getInstance()->addListener(static_cast<KeyListener*>(this));
+}
 
 void KeyListener::stopListening() {
   // A listener that outlives the engine's shut-down must not bring a new
@@ -37,7 +39,9 @@ void PCInputListener::sendInputEvent(unsigned type, unsigned code, unsigned shor
   onInputEvent(event);
 }
 
-void PCInputListener::onKeyDown(KeyEvent event) { sendInputEvent(PCInputEvent::TYPE_KEY_DOWN, event.key, 0, 0); }
+void PCInputListener::onKeyDown(KeyEvent event) {
+  sendInputEvent(PCInputEvent::TYPE_KEY_DOWN, event.key, 0, 0);
+}
 
 void PCInputListener::onKeyUp(KeyEvent event) { sendInputEvent(PCInputEvent::TYPE_KEY_UP, event.key, 0, 0); }
 

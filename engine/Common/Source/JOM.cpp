@@ -31,14 +31,30 @@ void appendQuoted(Units& out, const KivWString* text) {
     for (unsigned int i = 0; i < n; ++i) {
       const char16_t u = units[i];
       switch (u) {
-        case u'\b': out += u"\\b"; break;
-        case u'\f': out += u"\\f"; break;
-        case u'\n': out += u"\\n"; break;
-        case u'\r': out += u"\\r"; break;
-        case u'\t': out += u"\\t"; break;
-        case u'"': out += u"\\\""; break;
-        case u'\\': out += u"\\\\"; break;
-        case u'/': out += u"\\/"; break;
+        case u'\b':
+          out += u"\\b";
+          break;
+        case u'\f':
+          out += u"\\f";
+          break;
+        case u'\n':
+          out += u"\\n";
+          break;
+        case u'\r':
+          out += u"\\r";
+          break;
+        case u'\t':
+          out += u"\\t";
+          break;
+        case u'"':
+          out += u"\\\"";
+          break;
+        case u'\\':
+          out += u"\\\\";
+          break;
+        case u'/':
+          out += u"\\/";
+          break;
         default:
           if (u < 0x20) {
             // A raw control character is no valid JSON, and a raw 0 would
@@ -97,13 +113,27 @@ void appendValue(Units& out, const JOM::Value* value) {
     return;
   }
   switch (value->getType()) {
-    case JOM::TYPE_NULL: out += u"null"; break;
-    case JOM::TYPE_TRUE: out += u"true"; break;
-    case JOM::TYPE_STRING: appendQuoted(out, value->getText()); break;
-    case JOM::TYPE_NUMBER: appendNumber(out, value->getValue()); break;
-    case JOM::TYPE_OBJECT: appendObject(out, value->getObject()); break;
-    case JOM::TYPE_ARRAY: appendArray(out, value->getArray()); break;
-    default: out += u"false"; break;
+    case JOM::TYPE_NULL:
+      out += u"null";
+      break;
+    case JOM::TYPE_TRUE:
+      out += u"true";
+      break;
+    case JOM::TYPE_STRING:
+      appendQuoted(out, value->getText());
+      break;
+    case JOM::TYPE_NUMBER:
+      appendNumber(out, value->getValue());
+      break;
+    case JOM::TYPE_OBJECT:
+      appendObject(out, value->getObject());
+      break;
+    case JOM::TYPE_ARRAY:
+      appendArray(out, value->getArray());
+      break;
+    default:
+      out += u"false";
+      break;
   }
 }
 
@@ -208,7 +238,8 @@ class ValuePool {
   static constexpr size_t kHeader = 16;
 
   void grow() {
-    auto* raw = static_cast<unsigned char*>(Memory::allocate(kHeader + kBlock * kChunkBlocks, Memory::HEAP_CURRENT, 16));
+    auto* raw = static_cast<unsigned char*>(
+        Memory::allocate(kHeader + kBlock * kChunkBlocks, Memory::HEAP_CURRENT, 16));
     if (raw) carve(raw);
   }
   void carve(unsigned char* raw) {
@@ -472,12 +503,18 @@ bool JOM::parse(const char* utf8, uint32_t size) {
   return parse(reader);
 }
 
-JOM::Object* JOM::getObject(const KivWString& name) const { return m_pRoot ? m_pRoot->getObject(name) : nullptr; }
-JOM::Array* JOM::getArray(const KivWString& name) const { return m_pRoot ? m_pRoot->getArray(name) : nullptr; }
+JOM::Object* JOM::getObject(const KivWString& name) const {
+  return m_pRoot ? m_pRoot->getObject(name) : nullptr;
+}
+JOM::Array* JOM::getArray(const KivWString& name) const {
+  return m_pRoot ? m_pRoot->getArray(name) : nullptr;
+}
 bool JOM::getBool(const KivWString& name) const { return m_pRoot && m_pRoot->getBool(name); }
 float JOM::getNumber(const KivWString& name) const { return m_pRoot ? m_pRoot->getNumber(name) : 0.0f; }
 int32_t JOM::getInt(const KivWString& name) const { return m_pRoot ? m_pRoot->getInt(name) : 0; }
-KivWString* JOM::getString(const KivWString& name) const { return m_pRoot ? m_pRoot->getString(name) : nullptr; }
+KivWString* JOM::getString(const KivWString& name) const {
+  return m_pRoot ? m_pRoot->getString(name) : nullptr;
+}
 
 KivWString* JOM::toJSON() const {
   Units units;

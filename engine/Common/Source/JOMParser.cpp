@@ -199,14 +199,30 @@ bool Parser<R>::parseString(std::u16string& out) {
     if (!take(e)) return false;
     if (e.length != 1) continue;  // an escaped multi-byte character is dropped
     switch (e.first()) {
-      case '"': out.push_back(u'"'); break;
-      case '\\': out.push_back(u'\\'); break;
-      case '/': out.push_back(u'/'); break;
-      case 'b': out.push_back(u'\b'); break;
-      case 'f': out.push_back(u'\f'); break;
-      case 'n': out.push_back(u'\n'); break;
-      case 'r': out.push_back(u'\r'); break;
-      case 't': out.push_back(u'\t'); break;
+      case '"':
+        out.push_back(u'"');
+        break;
+      case '\\':
+        out.push_back(u'\\');
+        break;
+      case '/':
+        out.push_back(u'/');
+        break;
+      case 'b':
+        out.push_back(u'\b');
+        break;
+      case 'f':
+        out.push_back(u'\f');
+        break;
+      case 'n':
+        out.push_back(u'\n');
+        break;
+      case 'r':
+        out.push_back(u'\r');
+        break;
+      case 't':
+        out.push_back(u'\t');
+        break;
       case 'u': {
         unsigned int unit = 0;
         for (int i = 0; i < 4; ++i) {
@@ -219,7 +235,8 @@ bool Parser<R>::parseString(std::u16string& out) {
         out.push_back(static_cast<char16_t>(unit));
         break;
       }
-      default: break;  // unknown escapes are dropped with their backslash
+      default:
+        break;  // unknown escapes are dropped with their backslash
     }
   }
 }
@@ -274,8 +291,9 @@ double toDouble(const char* text, unsigned int n) {
 // (at most 22): one multiplication or division, correctly rounded (Clinger's
 // fast path). Anything else is left to toDouble.
 bool fastDouble(const char* text, unsigned int n, double& out) {
-  static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   unsigned int i = 0;
   const bool negative = n > 0 && text[0] == '-';
   if (negative) ++i;

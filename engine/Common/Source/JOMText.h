@@ -9,7 +9,9 @@
 namespace JOMText {
 
 // A new string holding n units (embedded 0 units included) and a terminator.
-inline KivWString* make(const char16_t* units, size_t n) { return new KivWString(units, static_cast<unsigned>(n)); }
+inline KivWString* make(const char16_t* units, size_t n) {
+  return new KivWString(units, static_cast<unsigned>(n));
+}
 
 // A new string of n units that shares one block with its units: what the
 // reader stores (one allocation instead of two). Deleting it frees both; the

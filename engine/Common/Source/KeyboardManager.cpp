@@ -24,7 +24,8 @@ int packKeyEvent(const KeyEvent& event) {
 KeyEvent unpackKeyEvent(int packed) {
   const auto word = static_cast<uint32_t>(packed);
   return KeyEvent(static_cast<uint16_t>((word >> kKeyShift) & kKeyMask),
-                  static_cast<uint16_t>((word >> kKindShift) & kKindMask), static_cast<uint16_t>(word & kCharacterMask));
+                  static_cast<uint16_t>((word >> kKindShift) & kKindMask),
+                  static_cast<uint16_t>(word & kCharacterMask));
 }
 
 }  // namespace

@@ -9,20 +9,21 @@
 // reporter that throws or that records and returns.
 #pragma once
 
-#define KIV_ASSERT(cond, message)                                      \
-  do {                                                                 \
-    if (!(cond)) ::kivAssertFailed((message), __FILE__, __LINE__);     \
+#define KIV_ASSERT(cond, message)                                  \
+  do {                                                             \
+    if (!(cond)) ::kivAssertFailed((message), __FILE__, __LINE__); \
   } while (0)
 
 // The same with a printf-style message (formatted into at most 255 bytes).
-#define KIV_ASSERT_F(cond, ...)                                        \
-  do {                                                                 \
-    if (!(cond)) ::kivAssertFailedF(__FILE__, __LINE__, __VA_ARGS__);  \
+#define KIV_ASSERT_F(cond, ...)                                       \
+  do {                                                                \
+    if (!(cond)) ::kivAssertFailedF(__FILE__, __LINE__, __VA_ARGS__); \
   } while (0)
 
 // Runs the whole assertion road for a failed condition.
 void kivAssertFailed(const char* message, const char* file, int line);
-void kivAssertFailedF(const char* file, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void kivAssertFailedF(const char* file, int line, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 // The tail of every assertion: with a false condition hands the assertion to
 // the reporter (extra goes to the blue screen only). A true condition does

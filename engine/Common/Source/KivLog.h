@@ -22,4 +22,5 @@ void debugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A modal box (kind 0 information, 1 warning, 2 error, other: no icon) with a
 // text of at most 255 characters.
-void showMessageBox(int kind, const char* caption, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void showMessageBox(int kind, const char* caption, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));

@@ -191,7 +191,8 @@ void ResourceManager::unloadLevel(uint32_t level, bool imagesOnly) {
   for (auto* node = m_resources.first(); node;) {
     auto* following = m_resources.next(node);
     if (matches(node->value)) {
-      KIV_LOG("[WD] Unloading Resource \"%s\" level:%d", U8(node->key).c(), static_cast<int>(node->value->getLevel()));
+      KIV_LOG("[WD] Unloading Resource \"%s\" level:%d", U8(node->key).c(),
+              static_cast<int>(node->value->getLevel()));
       deleteResource(node);
     }
     node = following;
@@ -327,15 +328,16 @@ KivResource* ResourceManager::assignData(const KivWString& id, void* data, uint3
   return assignData(id, data, size, normalisedId(id));
 }
 
-KivResource* ResourceManager::assignData(const KivWString& id, void* data, uint32_t size, const KivWString& source) {
+KivResource* ResourceManager::assignData(const KivWString& id, void* data, uint32_t size,
+                                         const KivWString& source) {
   SetHeap heap(Memory::HEAP_DATABASE);
   if (find(id)) {
     KIV_LOG("WARNING: Resource %s was already loaded", U8(id).c());
     Memory::free(data);
     return nullptr;
   }
-  KIV_LOG("assignData(%s, 0x%X, %d)", U8(id).c(), static_cast<unsigned int>(reinterpret_cast<uintptr_t>(data)),
-          static_cast<int>(size));
+  KIV_LOG("assignData(%s, 0x%X, %d)", U8(id).c(),
+          static_cast<unsigned int>(reinterpret_cast<uintptr_t>(data)), static_cast<int>(size));
   if (!data) {
     KIV_ASSERT(false, "Data is null in assign data");
     return nullptr;

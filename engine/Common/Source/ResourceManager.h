@@ -125,7 +125,8 @@ class ResourceManager : public Manager, public ResourceLevelSink {
   // A new list (caller deletes; the resources stay owned here) of the
   // resources in folder (id begins with folder + "/"), not in subfolders
   // unless recursive. extension "*..." accepts all, "png" also accepts "jp2".
-  KivList<KivResource*>* listResources(const KivWString& folder, const KivWString& extension, bool recursive) const;
+  KivList<KivResource*>* listResources(const KivWString& folder, const KivWString& extension,
+                                       bool recursive) const;
 
   // Appends the entry of every resource of class T (run-time type test), in
   // map order. Callers include the class's header.
@@ -135,13 +136,21 @@ class ResourceManager : public Manager, public ResourceLevelSink {
       if (dynamic_cast<const T*>(node->value)) out.add(node);
   }
   template <class T = GxImageResource>
-  void getImageResources(KivArray<ResourceEntry*>& out) const { getResourcesOfType<T>(out); }
+  void getImageResources(KivArray<ResourceEntry*>& out) const {
+    getResourcesOfType<T>(out);
+  }
   template <class T = ShaderResource>
-  void getShaderResources(KivArray<ResourceEntry*>& out) const { getResourcesOfType<T>(out); }
+  void getShaderResources(KivArray<ResourceEntry*>& out) const {
+    getResourcesOfType<T>(out);
+  }
   template <class T = GxSpriteResource>
-  void getSpriteResources(KivArray<ResourceEntry*>& out) const { getResourcesOfType<T>(out); }
+  void getSpriteResources(KivArray<ResourceEntry*>& out) const {
+    getResourcesOfType<T>(out);
+  }
   template <class T = GxAtlasImageResource>
-  void getAtlasImageResources(KivArray<ResourceEntry*>& out) const { getResourcesOfType<T>(out); }
+  void getAtlasImageResources(KivArray<ResourceEntry*>& out) const {
+    getResourcesOfType<T>(out);
+  }
 
   // Deletes every resource whose id begins with prefix (ASCII letters in any
   // case), logging "[WD] Unloading Resource \"%s\"".

@@ -26,7 +26,8 @@ const RegistrationHooks& getRegistrationHooks() { return s_hooks; }
 void registerDataResources() {
   registerClassFactory<DataResource>("DataResource");
   ResourceManager* manager = ResourceManager::getInstance();
-  for (const char* extension : {"txt", "csv", "bin", "lua", "ttf", "psi", "vert", "frag", "wav", "ogg", "mp3"})
+  for (const char* extension :
+       {"txt", "csv", "bin", "lua", "ttf", "psi", "vert", "frag", "wav", "ogg", "mp3"})
     manager->addResourceType(classNameHash("DataResource"), KivWString(extension));
   registerClassFactory<StringResource>("StringResource");
   manager->addResourceType(classNameHash("StringResource"), KivWString("str"));

@@ -13,7 +13,8 @@ uint32_t textureSideFor(uint32_t size) {
 }
 
 bool TextureCacheHeader::read(const uint8_t* data, uint32_t size, uint32_t maxSide) {
-  if (!data || size < kSize || data[0] != 'C' || data[1] != 'H' || data[2] != '3' || data[3] != '2') return false;
+  if (!data || size < kSize || data[0] != 'C' || data[1] != 'H' || data[2] != '3' || data[3] != '2')
+    return false;
   imageWidth = readI16(data + 4);
   imageHeight = readI16(data + 6);
   textureWidth = readI16(data + 8);

@@ -173,7 +173,8 @@ void UIActor::setBorder(float x, float y, float width, float height) {
 bool UIActor::hitTest(const Vector2& point) {
   if (!m_uiVisible) return false;
   const Vector2 p = point - (m_uiPosition + m_position);
-  return m_border[0] < p.x && p.x < m_border[0] + m_border[2] && m_border[1] < p.y && p.y < m_border[1] + m_border[3];
+  return m_border[0] < p.x && p.x < m_border[0] + m_border[2] && m_border[1] < p.y &&
+         p.y < m_border[1] + m_border[3];
 }
 
 bool UIActor::detach() {
@@ -203,7 +204,8 @@ bool UIActor::setAttribute(const UIAttribute& attribute) {
     setAnimName(attribute.getValue());
     UIManager* manager = getUIManager();
     KIV_ASSERT(manager, "UI Manager does not exist");
-    if (manager && attribute.getValue().length() > 0) setAnimation(manager->findAnimation(attribute.getValue()));
+    if (manager && attribute.getValue().length() > 0)
+      setAnimation(manager->findAnimation(attribute.getValue()));
     return true;
   }
   if (name == n.colorBlend) {
@@ -231,9 +233,10 @@ bool UIActor::setAttribute(const UIAttribute& attribute) {
 bool UIActor::setNumbers(const UIAttribute& attribute) {
   const UINames& n = UINames::get();
   const KivWString& name = attribute.getName();
-  const bool known = name == n.border || name == n.position || name == n.parentAnchor || name == n.localAnchor ||
-                     name == n.anchorOffset || name == n.translate || name == n.scale || name == n.rotate ||
-                     name == n.color || name == n.rotateCenter || name == n.skew;
+  const bool known = name == n.border || name == n.position || name == n.parentAnchor ||
+                     name == n.localAnchor || name == n.anchorOffset || name == n.translate ||
+                     name == n.scale || name == n.rotate || name == n.color || name == n.rotateCenter ||
+                     name == n.skew;
   if (!known) return false;
   KivArray<float> v;
   attribute.getValueFloatArray(v);
@@ -347,7 +350,8 @@ void appendUIEventsOf(const KivList<GxAnim::TriggeredEvent>& triggered, const Ki
 void parseUIActorAnimEvents(UIActor* actor, TiXmlElement* element) {
   if (!actor || !element) return;
   parseAnimEventElements(
-      element, [](void* target, const KivWString& id, GxAnimEvent* event) {
+      element,
+      [](void* target, const KivWString& id, GxAnimEvent* event) {
         return static_cast<UIActor*>(target)->addAnimEvent(id, event);
       },
       actor);

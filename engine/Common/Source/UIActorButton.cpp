@@ -272,7 +272,8 @@ bool UIActorButton::setAttribute(const UIAttribute& attribute) {
     setSpriteAnimFrame(attribute.getValueFloat());
   } else if (name == n.spriteRepeat) {
     const KivWString& v = attribute.getValue();
-    m_repeat = v == KivWString("inf") || v == KivWString("true") ? GxAnim::kForever : attribute.getValueFloat();
+    m_repeat =
+        v == KivWString("inf") || v == KivWString("true") ? GxAnim::kForever : attribute.getValueFloat();
     m_repeatPending = 1;
   } else if (name == n.spriteResource) {
     m_spriteName = attribute.getValue();

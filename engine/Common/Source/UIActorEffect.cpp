@@ -23,7 +23,6 @@ UIActorEffect::~UIActorEffect() {
   delete m_pEffect;
 }
 
-
 void UIActorEffect::syncEffect() {
   m_pEffect->setScale(*getScale());
   m_pEffect->setPosition(getPosition() + *GxActor2DAttribute::getPosition());
@@ -98,7 +97,8 @@ void UIActorEffect::setTextureName(const KivWString& name) {
   }
   m_textureName = name;
   m_pTexture = dynamic_cast<GxImageResource*>(ResourceManager::getInstance()->getResource(name));
-  if (!m_pTexture) KIV_LOG("ERROR: Unable to find texture=\"%s\" . Skipping...", KivWStringToChar(name).c_str());
+  if (!m_pTexture)
+    KIV_LOG("ERROR: Unable to find texture=\"%s\" . Skipping...", KivWStringToChar(name).c_str());
 }
 
 bool UIActorEffect::setAttribute(const UIAttribute& attribute) {

@@ -17,7 +17,6 @@ UIActorMovie::~UIActorMovie() {
   delete m_pMovie;
 }
 
-
 void UIActorMovie::reset() {
   m_pMovie->reset();
   UIActor::reset();

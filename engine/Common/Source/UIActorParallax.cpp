@@ -19,7 +19,6 @@ float clampToRange(float v, float range) {
 
 }  // namespace
 
-
 bool UIActorParallax::setAttribute(const UIAttribute* attribute) {
   KIV_ASSERT(attribute, "NULL pointer passet to UIActorParallax::setAttribute");
   return attribute ? setAttribute(*attribute) : false;
@@ -121,7 +120,8 @@ void UIActorParallax::shearTo(float x, float y) {
   }
   m_shearSkew = m_shearSkew + change;
   setSkew(m_shearSkew);
-  const Vector2 d(m_range.x < 0.0f ? -0.5f * (x - from.x) : 0.0f, m_range.y < 0.0f ? 0.5f * (y - from.y) : 0.0f);
+  const Vector2 d(m_range.x < 0.0f ? -0.5f * (x - from.x) : 0.0f,
+                  m_range.y < 0.0f ? 0.5f * (y - from.y) : 0.0f);
   Vector2 to = from - d;
   // The vertical half-move goes against the drag: at an edge it would show
   // past the plane, so it stops there as every other move does.

@@ -195,7 +195,8 @@ bool UIActorText::setAttribute(const UIAttribute& attribute) {
   return true;
 }
 
-void writeUITextAttributes(Serializer& w, const KivWString& value, const uint8_t* rgba, const KivWString& fontId) {
+void writeUITextAttributes(Serializer& w, const KivWString& value, const uint8_t* rgba,
+                           const KivWString& fontId) {
   writeUIAttribute(w, "text", value);
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%d,%d,%d,%d", rgba[0], rgba[1], rgba[2], rgba[3]);

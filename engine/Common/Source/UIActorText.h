@@ -138,7 +138,8 @@ class UIActorText : public UIActor {
 
 // "text" = value, "textColor" = "%d,%d,%d,%d" of rgba, "textFont" = fontId
 // when not empty.
-void writeUITextAttributes(Serializer& w, const KivWString& value, const uint8_t* rgba, const KivWString& fontId);
+void writeUITextAttributes(Serializer& w, const KivWString& value, const uint8_t* rgba,
+                           const KivWString& fontId);
 // name = "%d" of value.
 void writeUIInt(Serializer& w, const char* name, int value);
 

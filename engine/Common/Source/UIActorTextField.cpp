@@ -40,7 +40,10 @@ int32_t lengthOf(const KivWString& s) { return static_cast<int32_t>(s.length());
 }  // namespace
 
 UIActorTextField::UIActorTextField()
-    : m_pBefore(makePart(this)), m_pSelection(makePart(this)), m_pAfter(makePart(this)), m_pCaret(new GxActor2DRect) {
+    : m_pBefore(makePart(this)),
+      m_pSelection(makePart(this)),
+      m_pAfter(makePart(this)),
+      m_pCaret(new GxActor2DRect) {
   setFocusable(true);
   m_pCaret->m_pTransformParent = this;
   m_pCaret->setVisible(false);

@@ -68,7 +68,8 @@ V* findOwned(const KivMap<V*, KivWString>& map, const KivWString& id) {
 }  // namespace
 
 bool UICommon::addStyle(UIStyle* style, const KivWString& id) {
-  return addOwned(m_styles, style, id, "Failed to add the UIStyle because a UIStyle with the same key already exists");
+  return addOwned(m_styles, style, id,
+                  "Failed to add the UIStyle because a UIStyle with the same key already exists");
 }
 
 bool UICommon::removeStyle(const KivWString& id) { return removeOwned(m_styles, id); }
@@ -76,10 +77,13 @@ bool UICommon::removeStyle(const KivWString& id) { return removeOwned(m_styles, 
 UIStyle* UICommon::findStyle(const KivWString& id) const { return findOwned(m_styles, id); }
 
 bool UICommon::addEventHandlers(UIEventHandlers* handlers, const KivWString& id) {
-  return addOwned(m_handlerSets, handlers, id,
-                  "Failed to add the UIEventHandlers because a UIEventHandlers with the same key already exists");
+  return addOwned(
+      m_handlerSets, handlers, id,
+      "Failed to add the UIEventHandlers because a UIEventHandlers with the same key already exists");
 }
 
 bool UICommon::removeEventHandlers(const KivWString& id) { return removeOwned(m_handlerSets, id); }
 
-UIEventHandlers* UICommon::findEventHandlers(const KivWString& id) const { return findOwned(m_handlerSets, id); }
+UIEventHandlers* UICommon::findEventHandlers(const KivWString& id) const {
+  return findOwned(m_handlerSets, id);
+}

@@ -31,8 +31,8 @@ class XmlResource;
 struct UILayerPtr {
   KivWString className;  // the layer element's "class"; empty: a plain UILayer
   KivWString id;
-  UILayer* layer = nullptr;            // owned by the manager; null while not loaded
-  TiXmlElement* element = nullptr;     // borrowed: the UI file's document outlives the manager
+  UILayer* layer = nullptr;         // owned by the manager; null while not loaded
+  TiXmlElement* element = nullptr;  // borrowed: the UI file's document outlives the manager
   bool isLoaded() const { return layer != nullptr; }
 };
 

@@ -39,7 +39,8 @@ struct Searched {
 const char* skipWhite(const char* p) {
   for (;;) {
     const auto* u = reinterpret_cast<const unsigned char*>(p);
-    if (u[0] == 0xEF && ((u[1] == 0xBB && u[2] == 0xBF) || (u[1] == 0xBF && (u[2] == 0xBE || u[2] == 0xBF)))) {
+    if (u[0] == 0xEF &&
+        ((u[1] == 0xBB && u[2] == 0xBF) || (u[1] == 0xBF && (u[2] == 0xBE || u[2] == 0xBF)))) {
       p += 3;
     } else if (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
       ++p;
@@ -89,9 +90,10 @@ const char* skipDeclaration(const char* p) {
   while (*p) {
     if (*p == '>') return p + 1;
     p = skipWhite(p);
-    if (startsWithNoCase(p, "version") || startsWithNoCase(p, "encoding") || startsWithNoCase(p, "standalone")) {
-      while (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '-' || *p == '.' || *p == ':' ||
-             static_cast<unsigned char>(*p) >= 0x80)
+    if (startsWithNoCase(p, "version") || startsWithNoCase(p, "encoding") ||
+        startsWithNoCase(p, "standalone")) {
+      while (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '-' || *p == '.' ||
+             *p == ':' || static_cast<unsigned char>(*p) >= 0x80)
         ++p;
       p = skipWhite(p);
       if (*p != '=') return nullptr;
@@ -117,7 +119,9 @@ const char* skipDeclaration(const char* p) {
 // declarations, other "<!" and "<?" nodes, and quoted attribute values are
 // stepped over, and text and quoted values are read by characters as the
 // parser reads them (a lead byte takes what it announces).
-int XmlResource::nestingDepth(const char* p, int limit) { return markupShape(p, limit, INT_MAX, LONG_MAX).deepest; }
+int XmlResource::nestingDepth(const char* p, int limit) {
+  return markupShape(p, limit, INT_MAX, LONG_MAX).deepest;
+}
 
 XmlResource::MarkupShape XmlResource::markupShape(const char* p, int depthLimit, int attributeLimit,
                                                   long elementLimit) {
@@ -170,7 +174,8 @@ XmlResource::MarkupShape XmlResource::markupShape(const char* p, int depthLimit,
       const int level = depth + 1;
       if (last != '/') depth = level;
       if (level > deepest) deepest = level;
-      if (deepest > depthLimit || shape.mostAttributes > attributeLimit || shape.elements > elementLimit) return shape;
+      if (deepest > depthLimit || shape.mostAttributes > attributeLimit || shape.elements > elementLimit)
+        return shape;
       if (*p) ++p;
     }
   }
@@ -222,14 +227,17 @@ void XmlResource::unload() {
   DataResource::unload();
 }
 
-bool XmlResource::isEnciphered(const KivWString& fileName) { return fileName.find(KivWString(".exml"), 0, -1, false) >= 0; }
+bool XmlResource::isEnciphered(const KivWString& fileName) {
+  return fileName.find(KivWString(".exml"), 0, -1, false) >= 0;
+}
 
 void XmlResource::load(void* data, uint32_t size) {
   if (!data) size = 0;
   // TinyXML steps over a UTF-8 sequence by its lead byte's length, so a
   // sequence cut off by the end would take it past one terminating 0: four
   // zeros keep every step inside the buffer.
-  auto* text = static_cast<char*>(Memory::allocate(static_cast<size_t>(size) + kZeroTail, Memory::HEAP_CURRENT, 4));
+  auto* text =
+      static_cast<char*>(Memory::allocate(static_cast<size_t>(size) + kZeroTail, Memory::HEAP_CURRENT, 4));
   if (!text) {
     Memory::free(data);
     DataResource::load(nullptr, 0);
@@ -262,12 +270,13 @@ void XmlResource::load(void* data, uint32_t size) {
 
   const MarkupShape shape = markupShape(text, kMaxNesting, kMaxAttributes, kMaxElements);
   if (shape.deepest > kMaxNesting) {
-    KIV_LOG("ERROR: XML \"%s\" nests elements deeper than %d levels - not parsed", utf8(getId()).c_str(), kMaxNesting);
+    KIV_LOG("ERROR: XML \"%s\" nests elements deeper than %d levels - not parsed", utf8(getId()).c_str(),
+            kMaxNesting);
     return;
   }
   if (shape.mostAttributes > kMaxAttributes) {
-    KIV_LOG("ERROR: XML \"%s\" has an element with more than %d attributes - not parsed", utf8(getId()).c_str(),
-            kMaxAttributes);
+    KIV_LOG("ERROR: XML \"%s\" has an element with more than %d attributes - not parsed",
+            utf8(getId()).c_str(), kMaxAttributes);
     return;
   }
   if (shape.elements > kMaxElements) {
@@ -285,7 +294,8 @@ TiXmlElement* XmlResource::findElement(const KivWString& type, const KivWString&
   return findElementIn(type, id, &searched);
 }
 
-TiXmlElement* XmlResource::findElementIn(const KivWString& type, const KivWString& id, void* searchedSoFar) const {
+TiXmlElement* XmlResource::findElementIn(const KivWString& type, const KivWString& id,
+                                         void* searchedSoFar) const {
   if (!m_pDocument) return nullptr;
   auto& searched = *static_cast<Searched*>(searchedSoFar);
   searched.documents.push_back(this);

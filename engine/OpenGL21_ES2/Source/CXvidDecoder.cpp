@@ -262,7 +262,8 @@ bool CXvidDecoder::decodeFrames() {
       {
         ScopedLock lock(&m_mutex);
         if (m_framesDecoded > 1 && stats.data.vop.time_base > 0)
-          m_frameRate = float(m_framesDecoded) * float(stats.data.vop.time_increment) / float(stats.data.vop.time_base);
+          m_frameRate =
+              float(m_framesDecoded) * float(stats.data.vop.time_increment) / float(stats.data.vop.time_base);
         ++m_framesDecoded;
         if (!(m_frameRate > 0.0f)) m_frameRate = 30.0f;
         m_dueTime = float(m_framesDecoded) * 1000.0f / m_frameRate;

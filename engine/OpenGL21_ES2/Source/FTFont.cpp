@@ -5,7 +5,6 @@
 #include "FTGlyphContainer.h"
 #include "FTUnicodeStringItr.h"
 
-
 // FTFont forwards -----------------------------------------------------------
 
 FTFont::~FTFont() { delete m_impl; }
@@ -30,8 +29,12 @@ FTBBox FTFont::BBox(const char16_t* text, int len, FTPoint position, FTPoint spa
 FTBBox FTFont::BBox(const char* text, int len, FTPoint position, FTPoint spacing) {
   return m_impl->BBox(text, len, position, spacing);
 }
-float FTFont::Advance(const char16_t* text, int len, FTPoint spacing) { return m_impl->Advance(text, len, spacing); }
-float FTFont::Advance(const char* text, int len, FTPoint spacing) { return m_impl->Advance(text, len, spacing); }
+float FTFont::Advance(const char16_t* text, int len, FTPoint spacing) {
+  return m_impl->Advance(text, len, spacing);
+}
+float FTFont::Advance(const char* text, int len, FTPoint spacing) {
+  return m_impl->Advance(text, len, spacing);
+}
 FTPoint FTFont::Render(const char16_t* text, int len, FTPoint position, FTPoint spacing, int renderMode) {
   return m_impl->Render(text, len, position, spacing, renderMode);
 }
@@ -159,8 +162,12 @@ FTBBox FTFontImpl::BBox(const char16_t* text, int len, FTPoint position, FTPoint
 FTBBox FTFontImpl::BBox(const char* text, int len, FTPoint position, FTPoint spacing) {
   return BBoxOf(text, len, position, spacing);
 }
-float FTFontImpl::Advance(const char16_t* text, int len, FTPoint spacing) { return AdvanceOf(text, len, spacing); }
-float FTFontImpl::Advance(const char* text, int len, FTPoint spacing) { return AdvanceOf(text, len, spacing); }
+float FTFontImpl::Advance(const char16_t* text, int len, FTPoint spacing) {
+  return AdvanceOf(text, len, spacing);
+}
+float FTFontImpl::Advance(const char* text, int len, FTPoint spacing) {
+  return AdvanceOf(text, len, spacing);
+}
 FTPoint FTFontImpl::Render(const char16_t* text, int len, FTPoint position, FTPoint spacing, int renderMode) {
   return RenderOf(text, len, position, spacing, renderMode);
 }

@@ -50,14 +50,15 @@ class FTFont {
   // characters; makes the text's glyphs.
   virtual FTBBox BBox(const char16_t* text, int len = -1, FTPoint position = FTPoint(),
                       FTPoint spacing = FTPoint());
-  virtual FTBBox BBox(const char* text, int len = -1, FTPoint position = FTPoint(), FTPoint spacing = FTPoint());
+  virtual FTBBox BBox(const char* text, int len = -1, FTPoint position = FTPoint(),
+                      FTPoint spacing = FTPoint());
   virtual float Advance(const char16_t* text, int len = -1, FTPoint spacing = FTPoint());
   virtual float Advance(const char* text, int len = -1, FTPoint spacing = FTPoint());
   // Draws the text from position; returns the pen after it.
   virtual FTPoint Render(const char16_t* text, int len = -1, FTPoint position = FTPoint(),
                          FTPoint spacing = FTPoint(), int renderMode = 0xFFFF);
-  virtual FTPoint Render(const char* text, int len = -1, FTPoint position = FTPoint(), FTPoint spacing = FTPoint(),
-                         int renderMode = 0xFFFF);
+  virtual FTPoint Render(const char* text, int len = -1, FTPoint position = FTPoint(),
+                         FTPoint spacing = FTPoint(), int renderMode = 0xFFFF);
   virtual FT_Error Error() const;
   // Makes the glyph of the face's loaded slot; null when it cannot.
   virtual FTGlyph* MakeGlyph(FT_GlyphSlot slot) = 0;

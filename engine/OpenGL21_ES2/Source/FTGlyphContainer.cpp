@@ -4,7 +4,6 @@
 #include "FTGlyph.h"
 #include "FTUnicodeStringItr.h"
 
-
 FTGlyphContainer::FTGlyphContainer(FTFace* face) : m_face(face), m_charMap(face) {
   m_glyphs.push_back(nullptr);
   m_error = m_charMap.Error();

@@ -14,8 +14,12 @@ bool isSpace(uint32_t code) { return code && std::iswspace(wint_t(code)); }
 // FTLayout and FTSimpleLayout forward ----------------------------------------
 
 FTLayout::~FTLayout() { delete m_impl; }
-FTBBox FTLayout::BBox(const char16_t* text, int len, FTPoint position) { return m_impl->BBox(text, len, position); }
-FTBBox FTLayout::BBox(const char* text, int len, FTPoint position) { return m_impl->BBox(text, len, position); }
+FTBBox FTLayout::BBox(const char16_t* text, int len, FTPoint position) {
+  return m_impl->BBox(text, len, position);
+}
+FTBBox FTLayout::BBox(const char* text, int len, FTPoint position) {
+  return m_impl->BBox(text, len, position);
+}
 void FTLayout::Render(const char16_t* text, int len, FTPoint position, int renderMode) {
   m_impl->Render(text, len, position, renderMode);
 }
@@ -59,7 +63,8 @@ void FTSimpleLayoutImpl::Render(const char* text, int len, FTPoint position, int
   WrapText(text, len, position, renderMode, nullptr);
 }
 
-void FTSimpleLayoutImpl::WrapText(const char16_t* text, int, FTPoint position, int renderMode, FTBBox* bounds) {
+void FTSimpleLayoutImpl::WrapText(const char16_t* text, int, FTPoint position, int renderMode,
+                                  FTBBox* bounds) {
   WrapTextOf(text, position, renderMode, bounds);
 }
 
@@ -67,7 +72,8 @@ void FTSimpleLayoutImpl::WrapText(const char* text, int, FTPoint position, int r
   WrapTextOf(text, position, renderMode, bounds);
 }
 
-void FTSimpleLayoutImpl::RenderSpace(const char16_t* text, int len, FTPoint, int renderMode, float extraSpace) {
+void FTSimpleLayoutImpl::RenderSpace(const char16_t* text, int len, FTPoint, int renderMode,
+                                     float extraSpace) {
   RenderSpaceOf(text, len, renderMode, extraSpace);
 }
 

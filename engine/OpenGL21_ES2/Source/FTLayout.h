@@ -20,7 +20,8 @@ class FTLayout {
 
   virtual FTBBox BBox(const char16_t* text, int len = -1, FTPoint position = FTPoint());
   virtual FTBBox BBox(const char* text, int len = -1, FTPoint position = FTPoint());
-  virtual void Render(const char16_t* text, int len = -1, FTPoint position = FTPoint(), int renderMode = 0xFFFF);
+  virtual void Render(const char16_t* text, int len = -1, FTPoint position = FTPoint(),
+                      int renderMode = 0xFFFF);
   virtual void Render(const char* text, int len = -1, FTPoint position = FTPoint(), int renderMode = 0xFFFF);
   virtual int Error() const;
 
@@ -90,7 +91,8 @@ class FTSimpleLayoutImpl : public FTLayoutImpl {
   template <class T>
   void WrapTextOf(const T* text, FTPoint position, int renderMode, FTBBox* bounds);
   template <class T>
-  void OutputWrapped(const T* text, int len, FTPoint position, int renderMode, float remaining, FTBBox* bounds);
+  void OutputWrapped(const T* text, int len, FTPoint position, int renderMode, float remaining,
+                     FTBBox* bounds);
   template <class T>
   void RenderSpaceOf(const T* text, int len, int renderMode, float extraSpace);
 };

@@ -62,7 +62,9 @@ class FTBBox {
 inline FTBBox& FTBBox::operator|=(const FTBBox& b) {
   auto lo = [](double a, double c) { return a < c ? a : c; };
   auto hi = [](double a, double c) { return a > c ? a : c; };
-  m_lower = FTPoint(lo(m_lower.X(), b.m_lower.X()), lo(m_lower.Y(), b.m_lower.Y()), lo(m_lower.Z(), b.m_lower.Z()));
-  m_upper = FTPoint(hi(m_upper.X(), b.m_upper.X()), hi(m_upper.Y(), b.m_upper.Y()), hi(m_upper.Z(), b.m_upper.Z()));
+  m_lower =
+      FTPoint(lo(m_lower.X(), b.m_lower.X()), lo(m_lower.Y(), b.m_lower.Y()), lo(m_lower.Z(), b.m_lower.Z()));
+  m_upper =
+      FTPoint(hi(m_upper.X(), b.m_upper.X()), hi(m_upper.Y(), b.m_upper.Y()), hi(m_upper.Z(), b.m_upper.Z()));
   return *this;
 }

@@ -27,7 +27,8 @@ float FTSize::Height() const {
   if (!m_ftSize) return 0.0f;
   const FT_Face face = *m_face;
   if (FT_IS_SCALABLE(face) && face->units_per_EM)
-    return float(face->bbox.yMax - face->bbox.yMin) * (float(m_ftSize->metrics.y_ppem) / float(face->units_per_EM));
+    return float(face->bbox.yMax - face->bbox.yMin) *
+           (float(m_ftSize->metrics.y_ppem) / float(face->units_per_EM));
   return float(m_ftSize->metrics.height) / 64.0f;
 }
 
@@ -35,6 +36,7 @@ float FTSize::Width() const {
   if (!m_ftSize) return 0.0f;
   const FT_Face face = *m_face;
   if (FT_IS_SCALABLE(face) && face->units_per_EM)
-    return float(face->bbox.xMax - face->bbox.xMin) * (float(m_ftSize->metrics.x_ppem) / float(face->units_per_EM));
+    return float(face->bbox.xMax - face->bbox.xMin) *
+           (float(m_ftSize->metrics.x_ppem) / float(face->units_per_EM));
   return float(m_ftSize->metrics.max_advance) / 64.0f;
 }

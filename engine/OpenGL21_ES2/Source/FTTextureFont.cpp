@@ -61,10 +61,16 @@ int FTTextureFont::setMaxTextureSizeLimit(int limit) {
   return previous;
 }
 
-uint32_t FTTextureFont::AtlasCount() const { return static_cast<const FTTextureFontImpl*>(m_impl)->AtlasCount(); }
-GLuint FTTextureFont::Atlas(uint32_t i) const { return static_cast<const FTTextureFontImpl*>(m_impl)->Atlas(i); }
+uint32_t FTTextureFont::AtlasCount() const {
+  return static_cast<const FTTextureFontImpl*>(m_impl)->AtlasCount();
+}
+GLuint FTTextureFont::Atlas(uint32_t i) const {
+  return static_cast<const FTTextureFontImpl*>(m_impl)->Atlas(i);
+}
 int FTTextureFont::AtlasWidth() const { return static_cast<const FTTextureFontImpl*>(m_impl)->AtlasWidth(); }
-int FTTextureFont::AtlasHeight() const { return static_cast<const FTTextureFontImpl*>(m_impl)->AtlasHeight(); }
+int FTTextureFont::AtlasHeight() const {
+  return static_cast<const FTTextureFontImpl*>(m_impl)->AtlasHeight();
+}
 
 // FTTextureFontImpl -------------------------------------------------------------
 
@@ -120,8 +126,8 @@ GLuint FTTextureFontImpl::CreateTexture() {
   KIV_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
   {
     std::vector<unsigned char> zeros(size_t(m_textureWidth) * size_t(m_textureHeight), 0);
-    KIV_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, m_textureWidth, m_textureHeight, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
-                        zeros.data()));
+    KIV_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, m_textureWidth, m_textureHeight, 0, GL_ALPHA,
+                        GL_UNSIGNED_BYTE, zeros.data()));
   }
   KIV_GL(glBindTexture(GL_TEXTURE_2D, GLuint(bound)));
   const GLuint id = name.get();
@@ -135,8 +141,8 @@ FTGlyph* FTTextureFontImpl::MakeGlyphImpl(FT_GlyphSlot slot) {
   const int maxSize = MaxTextureSize();
   if ((m_glyphWidth + 2 * m_padding > maxSize || m_glyphHeight + 2 * m_padding > maxSize)) {
     if (!m_loggedTooLarge)
-      KIV_LOG("ERROR: Glyph cells of %dx%d pixels do not fit a %d pixel texture - glyphs skipped", m_glyphWidth,
-              m_glyphHeight, maxSize);
+      KIV_LOG("ERROR: Glyph cells of %dx%d pixels do not fit a %d pixel texture - glyphs skipped",
+              m_glyphWidth, m_glyphHeight, maxSize);
     m_loggedTooLarge = true;
     return nullptr;
   }
@@ -169,12 +175,14 @@ void FTTextureFontImpl::PrepareRender() {
   GraphicsManager::getInstance()->setTextureEnabled(true);
 }
 
-FTPoint FTTextureFontImpl::Render(const char16_t* text, int len, FTPoint position, FTPoint spacing, int renderMode) {
+FTPoint FTTextureFontImpl::Render(const char16_t* text, int len, FTPoint position, FTPoint spacing,
+                                  int renderMode) {
   PrepareRender();
   return FTFontImpl::Render(text, len, position, spacing, renderMode);
 }
 
-FTPoint FTTextureFontImpl::Render(const char* text, int len, FTPoint position, FTPoint spacing, int renderMode) {
+FTPoint FTTextureFontImpl::Render(const char* text, int len, FTPoint position, FTPoint spacing,
+                                  int renderMode) {
   PrepareRender();
   return FTFontImpl::Render(text, len, position, spacing, renderMode);
 }

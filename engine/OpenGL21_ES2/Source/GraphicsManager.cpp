@@ -325,7 +325,8 @@ void GraphicsManager::setMVPMatrix(const Matrix3D& mvp) {
   if (m_pCurrentShader) m_pCurrentShader->setMVPMatrix(mvp.m);
 }
 
-void GraphicsManager::setModelViewProjection(const Matrix2D& world, const Matrix3D& viewProjection, bool flipY) {
+void GraphicsManager::setModelViewProjection(const Matrix2D& world, const Matrix3D& viewProjection,
+                                             bool flipY) {
   Matrix2D w = world;
   if (flipY) w.scale(1.0f, -1.0f);
   Matrix3D wide;
@@ -367,8 +368,8 @@ void GraphicsManager::drawTexturedQuad(GxColourBuffer* texture, int16_t srcX, in
   }
   const uint32_t colour = uint32_t(red) | uint32_t(green) << 8 | uint32_t(blue) << 16 | uint32_t(alpha) << 24;
   if (m_batching && !separateAlpha) {
-    if (m_run.count && (m_run.texture != texture || m_run.shader != m_pCurrentShader || m_run.colour != colour ||
-                        m_run.count >= kMaxQuads))
+    if (m_run.count && (m_run.texture != texture || m_run.shader != m_pCurrentShader ||
+                        m_run.colour != colour || m_run.count >= kMaxQuads))
       flushQuads();
     if (m_run.count >= m_runCapacity && !growRun()) {
       if (!m_run.count) return;  // no memory for the quad: nothing drawn
@@ -516,7 +517,8 @@ void GraphicsManager::drawMesh(const GxMeshView& mesh, const Matrix2D& world, co
     }
     previous = s.shader;
     if (s.triangleCount && mesh.indices)
-      drawElements(GL_TRIANGLES, GLsizei(s.triangleCount * 3), GL_UNSIGNED_SHORT, mesh.indices + s.firstIndex);
+      drawElements(GL_TRIANGLES, GLsizei(s.triangleCount * 3), GL_UNSIGNED_SHORT,
+                   mesh.indices + s.firstIndex);
   }
   m_pDrawnMesh = nullptr;
   unbindMeshShader();
@@ -575,7 +577,8 @@ uint16_t* GraphicsManager::getQuadIndices(int32_t quads) {
   for (int32_t i = 0; i < rounded; ++i) {
     const uint16_t v = uint16_t(4 * i);
     uint16_t* q = idx + 6 * i;
-    q[0] = v, q[1] = uint16_t(v + 1), q[2] = uint16_t(v + 2), q[3] = v, q[4] = uint16_t(v + 2), q[5] = uint16_t(v + 3);
+    q[0] = v, q[1] = uint16_t(v + 1), q[2] = uint16_t(v + 2), q[3] = v, q[4] = uint16_t(v + 2),
+    q[5] = uint16_t(v + 3);
   }
   b->addRef();
   m_pQuadIndices = b;

@@ -40,7 +40,8 @@ void GxActor2DAttribute::update(float seconds) {
       const GxColour anim = m_pAnimation->getColour(), mask = m_pAnimation->getColourMask();
       const uint32_t own = GxColour(m_colour[0], m_colour[1], m_colour[2], m_colour[3]).toRGBA32();
       const uint32_t merged = (anim.toRGBA32() & mask.toRGBA32()) | (own & ~mask.toRGBA32());
-      const uint8_t rgba[4] = {uint8_t(merged >> 24), uint8_t(merged >> 16), uint8_t(merged >> 8), uint8_t(merged)};
+      const uint8_t rgba[4] = {uint8_t(merged >> 24), uint8_t(merged >> 16), uint8_t(merged >> 8),
+                               uint8_t(merged)};
       setColor(rgba);
       setPosition(m_pAnimation->getTranslation());
       setRotation(m_pAnimation->getRotation());

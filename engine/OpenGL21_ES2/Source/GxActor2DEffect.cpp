@@ -27,8 +27,8 @@ bool GxParticleHolder::load(const uint8_t* definition, int32_t size, GxTexture* 
   }
   const uint32_t imageWidth = texture->getImageWidth(), imageHeight = texture->getImageHeight();
   if (columns == 0 || rows == 0 || imageWidth / columns == 0 || imageHeight / rows == 0) {
-    KIV_LOG("ERROR: Invalid particle grid %ux%u for a %ux%u texture in GxActor2DEffect.", columns, rows, imageWidth,
-            imageHeight);
+    KIV_LOG("ERROR: Invalid particle grid %ux%u for a %ux%u texture in GxActor2DEffect.", columns, rows,
+            imageWidth, imageHeight);
     return false;
   }
   clear();

@@ -108,7 +108,8 @@ bool GxActor2DMovie::waitForFrame() {
 
 void GxActor2DMovie::prepareTexture(uint32_t frameWidth, uint32_t frameHeight) {
   const uint32_t width = frameWidth > kMaxPlainWidth ? frameWidth / 2 : frameWidth;
-  if (m_pTexture && m_pTexture->getImageWidth() == width && m_pTexture->getImageHeight() == frameHeight) return;
+  if (m_pTexture && m_pTexture->getImageWidth() == width && m_pTexture->getImageHeight() == frameHeight)
+    return;
   delete m_pTexture;
   m_pTexture = new GxTexture(width, frameHeight, false, true, false);
   m_copied = false;
@@ -118,7 +119,8 @@ bool GxActor2DMovie::copyFrame() {
   // The ring slot must not change under the copy; the upload needs no lock.
   ScopedLock lock(m_pPlayer->frameMutex());
   GxMovieFrame frame;
-  if (!m_pPlayer->getFrame(frame) || !frame.pixels || frame.bytesPerPixel != 4 || frame.stride == 0) return false;
+  if (!m_pPlayer->getFrame(frame) || !frame.pixels || frame.bytesPerPixel != 4 || frame.stride == 0)
+    return false;
   const uint32_t frameWidth = saturatingCast<uint32_t>(frame.width);
   const uint32_t frameHeight = saturatingCast<uint32_t>(frame.height);
   prepareTexture(frameWidth, frameHeight);
@@ -126,12 +128,14 @@ bool GxActor2DMovie::copyFrame() {
   uint8_t* target = m_pTexture->getPixels();
   if (!target) return false;
   const uint32_t textureWidth = m_pTexture->getTextureWidth();
-  const uint32_t rows = minOf(minOf(m_pTexture->getImageHeight(), frameHeight), frame.size / (frame.stride * 4));
+  const uint32_t rows =
+      minOf(minOf(m_pTexture->getImageHeight(), frameHeight), frame.size / (frame.stride * 4));
   const bool plain = 2 * m_pTexture->getImageWidth() > frameWidth;
   const uint32_t half = frameWidth / 2;
   // Columns clamped to the frame's row and the texture's, whatever they claim.
-  const uint32_t columns = plain ? minOf(minOf(m_pTexture->getImageWidth(), frameWidth), frame.stride)
-                                 : minOf(minOf(m_pTexture->getImageWidth(), half), frame.stride - minOf(half, frame.stride));
+  const uint32_t columns =
+      plain ? minOf(minOf(m_pTexture->getImageWidth(), frameWidth), frame.stride)
+            : minOf(minOf(m_pTexture->getImageWidth(), half), frame.stride - minOf(half, frame.stride));
   for (uint32_t y = 0; y < rows; ++y) {
     const uint8_t* src = frame.pixels + size_t(y) * frame.stride * 4;
     uint8_t* dst = target + size_t(y) * textureWidth * 4;
@@ -174,12 +178,14 @@ void GxActor2DMovie::render(const Matrix3D& viewProjection) {
     m_height = float(saturatingCast<int16_t>(m_width / (float(imageWidth) / float(imageHeight))));
   }
   const GLenum error = takeGLError();
-  if (error != GL_NO_ERROR) KIV_LOG("OpenGL error 0x%04X in %s (%s:%d)", error, "GxActor2DMovie::render", __FILE__, 336);
+  if (error != GL_NO_ERROR)
+    KIV_LOG("OpenGL error 0x%04X in %s (%s:%d)", error, "GxActor2DMovie::render", __FILE__, 336);
   GraphicsManager* gm = GraphicsManager::getInstance();
   // The layer's matrix, not whatever the actor drawn before left behind.
   gm->setMVPMatrix(viewProjection);
-  gm->drawTexturedQuad(
-      m_pTexture, 0, 0, saturatingCast<int16_t>(float(imageWidth)), saturatingCast<int16_t>(float(imageHeight)),
-      saturatingCast<int16_t>(m_x), saturatingCast<int16_t>(m_y), saturatingCast<int16_t>(m_width),
-      saturatingCast<int16_t>(m_height), &world, m_colour[3], m_colour[0], m_colour[1], m_colour[2], m_colorBlend);
+  gm->drawTexturedQuad(m_pTexture, 0, 0, saturatingCast<int16_t>(float(imageWidth)),
+                       saturatingCast<int16_t>(float(imageHeight)), saturatingCast<int16_t>(m_x),
+                       saturatingCast<int16_t>(m_y), saturatingCast<int16_t>(m_width),
+                       saturatingCast<int16_t>(m_height), &world, m_colour[3], m_colour[0], m_colour[1],
+                       m_colour[2], m_colorBlend);
 }

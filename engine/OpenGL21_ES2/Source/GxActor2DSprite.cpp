@@ -83,8 +83,7 @@ GxSpriteResource::ResCell* GxActor2DSprite::currentCell() const {
 Vector2 GxActor2DSprite::getFrameSize() const {
   const GxSpriteResource::ResCell* cell = currentCell();
   if (!cell) return {0, 0};
-  if (m_grid9)
-    return {float(m_left + m_innerWidth + m_right), float(m_top + m_innerHeight + m_bottom)};
+  if (m_grid9) return {float(m_left + m_innerWidth + m_right), float(m_top + m_innerHeight + m_bottom)};
   return {float(cell->width), float(cell->height)};
 }
 
@@ -123,7 +122,8 @@ Matrix2D GxActor2DSprite::quadMatrix(const GxSpriteResource::ResCell& cell) {
 void GxActor2DSprite::render(const Matrix3D& viewProjection) {
   if (!isVisible() || !m_current) return;
   // The movie actor draws the frame itself, with the matrix the manager holds.
-  if (GxMovieTexture* movie = onlyMovie(m_current->value->getResAnim())) movie->drawMovieFrame(viewProjection);
+  if (GxMovieTexture* movie = onlyMovie(m_current->value->getResAnim()))
+    movie->drawMovieFrame(viewProjection);
   const GxSpriteResource::ResCell* cell = currentCell();
   if (!cell || !cell->texture) return;
   GraphicsManager* gm = GraphicsManager::getInstance();
@@ -136,7 +136,8 @@ void GxActor2DSprite::render(const Matrix3D& viewProjection) {
     return;
   }
   gm->drawTexturedQuad(cell->texture, i16(cell->x), i16(cell->y), i16(cell->width), i16(cell->height), 0, 0,
-                       i16(cell->width), i16(cell->height), &m, m_colour[3], m_colour[0], m_colour[1], m_colour[2]);
+                       i16(cell->width), i16(cell->height), &m, m_colour[3], m_colour[0], m_colour[1],
+                       m_colour[2]);
 }
 
 void GxActor2DSprite::drawGrid9(const GxSpriteResource::ResCell& cell, const Matrix2D& m) {
@@ -153,9 +154,10 @@ void GxActor2DSprite::drawGrid9(const GxSpriteResource::ResCell& cell, const Mat
     if (colSrc[c][1] <= 0) continue;
     for (int r = 0; r < 3; ++r) {
       if (rowSrc[r][1] <= 0) continue;
-      gm->drawTexturedQuad(cell.texture, i16(cell.x + colSrc[c][0]), i16(cell.y + rowSrc[r][0]), i16(colSrc[c][1]),
-                           i16(rowSrc[r][1]), i16(colDst[c][0]), i16(rowDst[r][0]), i16(colDst[c][1]),
-                           i16(rowDst[r][1]), &m, m_colour[3], m_colour[0], m_colour[1], m_colour[2]);
+      gm->drawTexturedQuad(cell.texture, i16(cell.x + colSrc[c][0]), i16(cell.y + rowSrc[r][0]),
+                           i16(colSrc[c][1]), i16(rowSrc[r][1]), i16(colDst[c][0]), i16(rowDst[r][0]),
+                           i16(colDst[c][1]), i16(rowDst[r][1]), &m, m_colour[3], m_colour[0], m_colour[1],
+                           m_colour[2]);
     }
   }
 }
@@ -177,8 +179,8 @@ bool GxActor2DSprite::hitTest(float x, float y, float alphaThreshold, const Vect
   float padX = padding.x, padY = padding.y;
   if (m_grid9) {
     // Back from the stretched grid to cell pixels, per axis.
-    const auto unstretch = [](float v, float pad, int32_t low, int32_t inner, int32_t source, int32_t cellSize,
-                              float total, float& padOut) {
+    const auto unstretch = [](float v, float pad, int32_t low, int32_t inner, int32_t source,
+                              int32_t cellSize, float total, float& padOut) {
       if (v < float(low)) return v;
       if (v < float(low + inner)) {
         padOut = pad * float(source) / float(inner);
@@ -186,9 +188,10 @@ bool GxActor2DSprite::hitTest(float x, float y, float alphaThreshold, const Vect
       }
       return float(cellSize) - (total - v);
     };
-    q.x = unstretch(q.x, padding.x, m_left, m_innerWidth, cell->width - m_left - m_right, cell->width, size.x, padX);
-    q.y = unstretch(q.y, padding.y, m_top, m_innerHeight, cell->height - m_top - m_bottom, cell->height, size.y,
-                    padY);
+    q.x = unstretch(q.x, padding.x, m_left, m_innerWidth, cell->width - m_left - m_right, cell->width, size.x,
+                    padX);
+    q.y = unstretch(q.y, padding.y, m_top, m_innerHeight, cell->height - m_top - m_bottom, cell->height,
+                    size.y, padY);
   }
   const Vector2 probe{q.x + padding.x, q.y + padding.y};
   const float threshold = alphaThreshold * 255.0f;

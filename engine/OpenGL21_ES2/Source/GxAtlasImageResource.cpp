@@ -26,7 +26,8 @@ void GxAtlasImageResource::setRect(int32_t x, int32_t y, int32_t width, int32_t 
   m_transHeight = height;
 }
 
-void GxAtlasImageResource::setTrim(int32_t xOffset, int32_t yOffset, int32_t transWidth, int32_t transHeight) {
+void GxAtlasImageResource::setTrim(int32_t xOffset, int32_t yOffset, int32_t transWidth,
+                                   int32_t transHeight) {
   m_xOffset = xOffset;
   m_yOffset = yOffset;
   m_transWidth = transWidth;

@@ -34,7 +34,8 @@ void GxAtlasResource::load(void* data, uint32_t size) {
       continue;
     }
     const KivWString atlasName = folder + "/" + image;
-    for (const TiXmlElement* region = page->FirstChildElement(); region; region = region->NextSiblingElement()) {
+    for (const TiXmlElement* region = page->FirstChildElement(); region;
+         region = region->NextSiblingElement()) {
       const char* name = region->Attribute("name");
       if (!name || !*name) {
         KIV_LOG("ERROR: %s(%d): atlas region without \"name\" - skipped", file.c_str(), region->Row());

@@ -17,7 +17,8 @@ void GxCamera3DData::resetProjection() {
   viewportHeight = 768;
   const GraphicsManager* gm = GraphicsManager::existingInstance();
   const float aspectOfPixels = gm ? gm->getPixelAspect() : 1.0f;
-  aspect = aspectOfPixels * float(int64_t(viewportWidth) - viewportX) / float(int64_t(viewportHeight) - viewportY);
+  aspect =
+      aspectOfPixels * float(int64_t(viewportWidth) - viewportX) / float(int64_t(viewportHeight) - viewportY);
 }
 
 Matrix3D GxCamera3DData::getProjection(bool flip) const {
@@ -76,7 +77,8 @@ void GxCamera3D::setOrtho(float left, float top, float right, float bottom, floa
   d.zNear = zNear, d.zFar = zFar;
 }
 
-void GxCamera3D::getViewMatrix(Matrix2D& out, int32_t& x, int32_t& y, uint32_t& width, uint32_t& height) const {
+void GxCamera3D::getViewMatrix(Matrix2D& out, int32_t& x, int32_t& y, uint32_t& width,
+                               uint32_t& height) const {
   const GxCamera3DData& d = *m_pData;
   x = d.viewportX, y = d.viewportY, width = d.viewportWidth, height = d.viewportHeight;
   out.identity();

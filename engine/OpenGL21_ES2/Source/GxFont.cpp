@@ -7,7 +7,8 @@
 #include "KivLog.h"
 
 uint32_t gxFontClassIndex(const char* name) {
-  static const char* const kNames[] = {"bitmap", "pixmap", "outline", "polygon", "extrude", "texture", "buffer"};
+  static const char* const kNames[] = {"bitmap",  "pixmap",  "outline", "polygon",
+                                       "extrude", "texture", "buffer"};
   if (name)
     for (uint32_t i = 0; i < sizeof kNames / sizeof kNames[0]; ++i)
       if (std::strcmp(name, kNames[i]) == 0) return i;
@@ -16,7 +17,11 @@ uint32_t gxFontClassIndex(const char* name) {
 
 GxSharedFont::GxSharedFont(const GxFaceBytes& bytes, const DataResource* file, const KivWString& fileId,
                            uint32_t classIndex)
-    : GxContextObject(TEXTURE_FONTS), m_bytes(bytes), m_pFile(file), m_fileId(fileId), m_classIndex(classIndex) {
+    : GxContextObject(TEXTURE_FONTS),
+      m_bytes(bytes),
+      m_pFile(file),
+      m_fileId(fileId),
+      m_classIndex(classIndex) {
   makeFont();
 }
 

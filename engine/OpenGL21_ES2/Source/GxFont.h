@@ -39,7 +39,8 @@ class GxSharedFont : public GxContextObject {
  public:
   // A texture font over the bytes with the Unicode map selected; no size yet.
   // The first sharer holds it.
-  GxSharedFont(const GxFaceBytes& bytes, const DataResource* file, const KivWString& fileId, uint32_t classIndex);
+  GxSharedFont(const GxFaceBytes& bytes, const DataResource* file, const KivWString& fileId,
+               uint32_t classIndex);
 
   void addRef() { ++m_refs; }
   // Deletes this when the last sharer lets go.
@@ -67,7 +68,8 @@ class GxSharedFont : public GxContextObject {
   // keeps, else a new copy of the file's data.
   static GxFaceBytes bytesOf(const DataResource* file, const KivWString& fileId);
   // The first shared font that matches, null when none.
-  static GxSharedFont* find(const DataResource* file, const KivWString& fileId, uint32_t size, uint32_t classIndex);
+  static GxSharedFont* find(const DataResource* file, const KivWString& fileId, uint32_t size,
+                            uint32_t classIndex);
 
  private:
   ~GxSharedFont() override;

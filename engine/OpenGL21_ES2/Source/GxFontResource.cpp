@@ -133,7 +133,8 @@ GxFont* GxFontResource::findFont(const KivWString& id, const char* text) {
 }
 
 void GxFontResource::recreateTextureFonts() {
-  for (GxContextObject* o = GxContextObject::firstOfKind(GxContextObject::TEXTURE_FONTS); o; o = o->nextOfKind())
+  for (GxContextObject* o = GxContextObject::firstOfKind(GxContextObject::TEXTURE_FONTS); o;
+       o = o->nextOfKind())
     if (auto* font = dynamic_cast<GxSharedFont*>(o)) font->rebuild();
 }
 

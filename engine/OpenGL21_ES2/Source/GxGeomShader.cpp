@@ -7,8 +7,8 @@
 #include "Matrix3D.h"
 #include "SaturatingCast.h"
 
-const char* const GxGeomShader::kBlendFactors[kBlendFactorCount] = {"ZERO", "ONE", "ALPHA", "ONE-ALPHA",
-                                                                    "SRC",  "DEST"};
+const char* const GxGeomShader::kBlendFactors[kBlendFactorCount] = {"ZERO",      "ONE", "ALPHA",
+                                                                    "ONE-ALPHA", "SRC", "DEST"};
 
 namespace {
 
@@ -19,7 +19,8 @@ void readColour(const JOM::Object& o, const char* key, uint8_t out[4]) {
   out[0] = out[1] = out[2] = 0;
   out[3] = 255;
   if (!a) return;
-  for (unsigned i = 0; i < 4 && i < a->count(); ++i) out[i] = saturatingCast<uint8_t>(a->getNumber(i) * 255.0f);
+  for (unsigned i = 0; i < 4 && i < a->count(); ++i)
+    out[i] = saturatingCast<uint8_t>(a->getNumber(i) * 255.0f);
 }
 
 void readName(const JOM::Object& o, const char* key, char (&out)[16]) {

@@ -14,7 +14,9 @@
 
 namespace {
 
-uint32_t readBE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t readBE32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 uint32_t readBE16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
 uint32_t readLE16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 int32_t readLE32(const uint8_t* p) {
@@ -67,7 +69,8 @@ bool readDeclaredImageSize(const uint8_t* data, uint32_t size, uint64_t& width, 
     height = readBE32(data + 20);
     return true;
   }
-  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return readJpegSize(data, size, width, height);
+  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+    return readJpegSize(data, size, width, height);
   if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
     if (size < 26) return false;
     const int32_t header = readLE32(data + 14);
@@ -116,7 +119,8 @@ GxTexture* createTextureFromCH32(const uint8_t* data, uint32_t size) {
     KIV_LOG("ERROR: CH32 texture refused: its sizes are out of range or not padded to powers of two");
     return nullptr;
   }
-  auto* texture = new GxTexture(uint32_t(header.imageWidth), uint32_t(header.imageHeight), true, false, false);
+  auto* texture =
+      new GxTexture(uint32_t(header.imageWidth), uint32_t(header.imageHeight), true, false, false);
   // The copy is bounded by what the data holds; allocPixelsFrom bounds it by
   // the pixel copy.
   const uint64_t available = size - TextureCacheHeader::kSize;
@@ -133,7 +137,8 @@ GxTexture* createTextureFromCH32Block(uint8_t* block, uint32_t size) {
   if (!header.read(block, size, GxTextureLimit::maxSide()) ||
       size - TextureCacheHeader::kSize < header.pixelBytes())
     return nullptr;
-  auto* texture = new GxTexture(uint32_t(header.imageWidth), uint32_t(header.imageHeight), true, false, false);
+  auto* texture =
+      new GxTexture(uint32_t(header.imageWidth), uint32_t(header.imageHeight), true, false, false);
   if (!texture->adoptPixelBlock(block, TextureCacheHeader::kSize, size)) {
     delete texture;
     return nullptr;
@@ -162,9 +167,9 @@ GxTexture* createTextureFromSurface(SDL_Surface* surface) {
   format.alpha = 255;
   // A surface already in bytes R, G, B, A is read as it is.
   const SDL_PixelFormat* given = surface->format;
-  const bool ready = given->BytesPerPixel == 4 && given->Rmask == format.Rmask && given->Gmask == format.Gmask &&
-                     given->Bmask == format.Bmask && given->Amask == format.Amask &&
-                     !(surface->flags & SDL_SRCCOLORKEY);
+  const bool ready = given->BytesPerPixel == 4 && given->Rmask == format.Rmask &&
+                     given->Gmask == format.Gmask && given->Bmask == format.Bmask &&
+                     given->Amask == format.Amask && !(surface->flags & SDL_SRCCOLORKEY);
   SDL_Surface* rgba = ready ? surface : SDL_ConvertSurface(surface, &format, SDL_SWSURFACE);
   if (!ready) SDL_FreeSurface(surface);
   if (!rgba) return nullptr;
@@ -185,7 +190,8 @@ GxTexture* createTextureFromSurface(SDL_Surface* surface) {
 
 GxTexture* createTextureFromSDLImage(const uint8_t* data, uint32_t size) {
   uint64_t width = 0, height = 0;
-  if (readDeclaredImageSize(data, size, width, height) && refusedBySize(width, height, "Picture")) return nullptr;
+  if (readDeclaredImageSize(data, size, width, height) && refusedBySize(width, height, "Picture"))
+    return nullptr;
   if (size > 0x7FFFFFFFu) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
   if (!rw) return nullptr;

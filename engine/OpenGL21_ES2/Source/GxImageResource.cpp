@@ -23,7 +23,9 @@ int lastSlash(const KivWString& s) {
 
 bool isTgaExtension(const KivWString& extension) { return extension.toLower() == KivWString("tga"); }
 
-bool beginsWithCH32(const uint8_t* data, uint32_t size) { return size >= 4 && std::memcmp(data, "CH32", 4) == 0; }
+bool beginsWithCH32(const uint8_t* data, uint32_t size) {
+  return size >= 4 && std::memcmp(data, "CH32", 4) == 0;
+}
 
 // An id that could leave the cache root: absolute, or with a ".." segment.
 bool escapesCacheRoot(const KivWString& id) {
@@ -86,7 +88,8 @@ void GxImageResource::writeTextureCache(bool upload) {
   const KivWString source = getSourceName().length() ? getSourceName() : getId();
   if (resources && resources->getCachePath().length() && m_pTexture->getPixels() && isRGBA(m_pTexture)) {
     if (escapesCacheRoot(source)) {
-      KIV_LOG("WARNING: No texture cache file for \"%s\": the name leaves the cache folder", KivWStringToChar(source).c_str());
+      KIV_LOG("WARNING: No texture cache file for \"%s\": the name leaves the cache folder",
+              KivWStringToChar(source).c_str());
     } else {
       const KivWString path = resources->getTextureCachePath(source);
       const int slash = lastSlash(path);
@@ -140,7 +143,8 @@ void GxImageResource::reloadTexture(const uint8_t* data, uint32_t size) {
       fresh->getTextureHeight() == m_pTexture->getTextureHeight()) {
     std::memcpy(target, fresh->getPixels(), size_t(fresh->getTextureWidth()) * fresh->getTextureHeight() * 4);
   } else {
-    KIV_LOG("ERROR: The picture \"%s\" read after a lost context does not fit its texture", KivWStringToChar(getId()).c_str());
+    KIV_LOG("ERROR: The picture \"%s\" read after a lost context does not fit its texture",
+            KivWStringToChar(getId()).c_str());
   }
   delete fresh;
   m_pTexture->upload();

@@ -59,7 +59,8 @@ struct Channel {
   OPJ_UINT32 originY = 0;
 
   bool usable() const {
-    return comp && comp->data && comp->w && comp->h && comp->dx && comp->dy && comp->prec >= 1 && comp->prec <= 31;
+    return comp && comp->data && comp->w && comp->h && comp->dx && comp->dy && comp->prec >= 1 &&
+           comp->prec <= 31;
   }
   // The raw sample, offset to unsigned, within [0, 2^prec - 1].
   int64_t raw(OPJ_UINT32 imageX, OPJ_UINT32 imageY) const {
@@ -97,13 +98,15 @@ GxTexture* imageToTexture(const opj_image_t& image) {
       return nullptr;
     }
   }
-  const bool grey = image.color_space == OPJ_CLRSPC_GRAY || (count < 3 && (image.color_space == OPJ_CLRSPC_UNSPECIFIED ||
-                                                                          image.color_space == OPJ_CLRSPC_UNKNOWN));
+  const bool grey =
+      image.color_space == OPJ_CLRSPC_GRAY ||
+      (count < 3 && (image.color_space == OPJ_CLRSPC_UNSPECIFIED || image.color_space == OPJ_CLRSPC_UNKNOWN));
   const bool ycc = image.color_space == OPJ_CLRSPC_SYCC;
   const bool rgb = image.color_space == OPJ_CLRSPC_SRGB || image.color_space == OPJ_CLRSPC_UNSPECIFIED ||
                    image.color_space == OPJ_CLRSPC_UNKNOWN;
   if (!(grey && count >= 1) && !((rgb || ycc) && count >= 3)) {
-    KIV_LOG("ERROR: JPEG-2000 picture refused: colour space %d with %u components", int(image.color_space), count);
+    KIV_LOG("ERROR: JPEG-2000 picture refused: colour space %d with %u components", int(image.color_space),
+            count);
     return nullptr;
   }
   const OPJ_UINT32 colours = grey ? 1 : 3;
@@ -185,8 +188,8 @@ GxTexture* createTextureFromJpeg2000(const uint8_t* data, uint32_t size) {
   opj_set_error_handler(scope.codec, &quiet, nullptr);
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
-  if (!opj_setup_decoder(scope.codec, &parameters) || !opj_read_header(scope.stream, scope.codec, &scope.image) ||
-      !scope.image) {
+  if (!opj_setup_decoder(scope.codec, &parameters) ||
+      !opj_read_header(scope.stream, scope.codec, &scope.image) || !scope.image) {
     KIV_LOG("ERROR: JPEG-2000 picture refused: its header cannot be read");
     return nullptr;
   }

@@ -156,5 +156,6 @@ void GxLayer2D::render(GxLayer2D* view) {
   gm->forgetLayerState();
   gm->setShader("Default");
   const GLenum error = takeGLError();
-  if (error != GL_NO_ERROR) KIV_LOG("OpenGL error 0x%04X in %s (%s:%d)", error, "GxLayer2D::render", __FILE__, 232);
+  if (error != GL_NO_ERROR)
+    KIV_LOG("OpenGL error 0x%04X in %s (%s:%d)", error, "GxLayer2D::render", __FILE__, 232);
 }

@@ -46,7 +46,9 @@ unsigned lengthOf(const JOM::Array* a) { return a ? a->count() : 0; }
 
 uint16_t GxMesh::elementSize(uint32_t type) { return type < kElementTypes ? kElements[type].size : 0; }
 
-uint16_t GxMesh::elementComponents(uint32_t type) { return type < kElementTypes ? kElements[type].components : 0; }
+uint16_t GxMesh::elementComponents(uint32_t type) {
+  return type < kElementTypes ? kElements[type].components : 0;
+}
 
 GxMesh::GxMesh(int vertexSetCount, int stripGroupCount) {
   m_flags = kOwnsData;
@@ -149,7 +151,8 @@ void GxMesh::readGeometry(const JOM::Array* vattrs, const JOM::Array* strips, co
     group.stripTriangles = uint16_t(strip >= 3 ? std::min<unsigned>(strip - 2, kU16Limit) : 0);
     total += list + strip;
     for (uint16_t i = 0; i < m_vertexSetCount; ++i)
-      if (m_vertexSets[i].usage == 2) m_vertexSets[i].layerMask |= material->layerMaskFor(m_vertexSets[i].name);
+      if (m_vertexSets[i].usage == 2)
+        m_vertexSets[i].layerMask |= material->layerMaskFor(m_vertexSets[i].name);
   }
 
   m_indexCount = total;
@@ -175,7 +178,8 @@ const char* GxMesh::unsafeGeometry(char* reason, unsigned size) const {
   uint32_t smallest = 0xFFFFFFFFu;
   for (uint16_t i = 0; i < m_vertexSetCount; ++i) {
     const uint16_t usage = m_vertexSets[i].usage;
-    if (usage == 0 || usage == 2 || usage == 3) smallest = std::min<uint32_t>(smallest, m_vertexSets[i].count);
+    if (usage == 0 || usage == 2 || usage == 3)
+      smallest = std::min<uint32_t>(smallest, m_vertexSets[i].count);
   }
   if (smallest == 0xFFFFFFFFu) smallest = 0;
   for (int32_t g = 0; g < m_stripGroupCount; ++g) {
@@ -198,7 +202,8 @@ void GxMesh::readSkin(const JOM::Object* skin) {
   const JOM::Array* idx = skin->getArray("idx");
   m_pSkin->setCount = uint16_t(std::min<unsigned>(lengthOf(sets), kU16Limit));
   m_pSkin->sets = m_pSkin->setCount ? allocateIndexArray(m_pSkin->setCount) : nullptr;
-  for (unsigned i = 0; i < m_pSkin->setCount && m_pSkin->sets; ++i) m_pSkin->sets[i] = uint16_t(sets->getInt(i));
+  for (unsigned i = 0; i < m_pSkin->setCount && m_pSkin->sets; ++i)
+    m_pSkin->sets[i] = uint16_t(sets->getInt(i));
   m_pSkin->indexCount = lengthOf(idx);
   m_pSkin->indices = m_pSkin->indexCount ? allocateIndexArray(m_pSkin->indexCount) : nullptr;
   if (!m_pSkin->indices) m_pSkin->indexCount = 0;
@@ -211,8 +216,10 @@ void GxMesh::computeBounds() {
   m_boundsMin = m_boundsMax = Vector3{p[0], p[1], p[2]};
   for (uint32_t i = 1; i < m_vertexCount; ++i) {
     getVertexPosition(i, p);
-    m_boundsMin = Vector3{std::min(m_boundsMin.x, p[0]), std::min(m_boundsMin.y, p[1]), std::min(m_boundsMin.z, p[2])};
-    m_boundsMax = Vector3{std::max(m_boundsMax.x, p[0]), std::max(m_boundsMax.y, p[1]), std::max(m_boundsMax.z, p[2])};
+    m_boundsMin =
+        Vector3{std::min(m_boundsMin.x, p[0]), std::min(m_boundsMin.y, p[1]), std::min(m_boundsMin.z, p[2])};
+    m_boundsMax =
+        Vector3{std::max(m_boundsMax.x, p[0]), std::max(m_boundsMax.y, p[1]), std::max(m_boundsMax.z, p[2])};
   }
 }
 
@@ -265,8 +272,8 @@ uint8_t* GxMesh::setVertexSet(int index, const char* name, uint16_t count, int32
   return set.data;
 }
 
-void GxMesh::setStripGroup(int index, Shader* material, uint16_t first, uint16_t triangleCount, uint16_t stripStart,
-                           uint16_t stripTriangles) {
+void GxMesh::setStripGroup(int index, Shader* material, uint16_t first, uint16_t triangleCount,
+                           uint16_t stripStart, uint16_t stripTriangles) {
   if (index < 0 || index >= m_stripGroupCount) return;
   m_stripGroups[index] = GxMeshStripGroup{material, first, triangleCount, stripStart, stripTriangles};
 }

@@ -27,8 +27,8 @@ struct GxMeshVertexSet {
   uint16_t type = 0;
   uint16_t usage = 0;
   uint16_t count = 0;
-  uint16_t size = 0;       // bytes per element, the stride
-  uint32_t layerMask = 0;  // bit i: layer i of a material reads its texture coordinates here
+  uint16_t size = 0;        // bytes per element, the stride
+  uint32_t layerMask = 0;   // bit i: layer i of a material reads its texture coordinates here
   uint8_t* data = nullptr;  // count x size bytes, 4-byte aligned
 };
 

@@ -2,7 +2,8 @@
 
 #include "GxActor2DMovie.h"
 
-GxMovieTexture::GxMovieTexture(const KivWString& fileName, uint32_t, uint32_t) : GxTexture(0, 0, false, false) {
+GxMovieTexture::GxMovieTexture(const KivWString& fileName, uint32_t, uint32_t)
+    : GxTexture(0, 0, false, false) {
   setMovie(fileName);
 }
 

@@ -12,7 +12,8 @@ class GxParticleSprite {
  public:
   // Cell (x, y, width, height) of the texture (null: a 1 by 1 texture
   // space); frameCount cells in the grid. Vertices at z 0.5, white, blend 2.
-  GxParticleSprite(GxTexture* texture, float x, float y, float width, float height, int32_t frameCount, float fps);
+  GxParticleSprite(GxTexture* texture, float x, float y, float width, float height, int32_t frameCount,
+                   float fps);
 
   // Selects cell n of the grid (wrapping modulo the frame count) and sets
   // the quad's texture coordinates.

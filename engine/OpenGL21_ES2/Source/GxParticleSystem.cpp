@@ -179,7 +179,8 @@ void GxParticleSystem::emit(float dt) {
     p.spinDelta = perSecond(in.spinEnd - p.spin);
     for (int c = 0; c < 4; ++c) {
       const float variation = c < 3 ? in.colourVariation : in.alphaVariation;
-      p.colour[c] = randomRange(in.colourStart[c], in.colourStart[c] + (in.colourEnd[c] - in.colourStart[c]) * variation);
+      p.colour[c] = randomRange(in.colourStart[c],
+                                in.colourStart[c] + (in.colourEnd[c] - in.colourStart[c]) * variation);
       p.colourDelta[c] = perSecond(in.colourEnd[c] - p.colour[c]);
     }
     if (m_updateBox) includeInBox(p.x, p.y);
@@ -188,7 +189,8 @@ void GxParticleSystem::emit(float dt) {
 }
 
 bool GxParticleSystem::hitTest(float x, float y) const {
-  return m_box[0] * m_scale <= x && x < m_box[2] * m_scale && m_box[1] * m_scale <= y && y < m_box[3] * m_scale;
+  return m_box[0] * m_scale <= x && x < m_box[2] * m_scale && m_box[1] * m_scale <= y &&
+         y < m_box[3] * m_scale;
 }
 
 void GxParticleSystem::render(const uint8_t colour[4]) {
@@ -199,8 +201,9 @@ void GxParticleSystem::render(const uint8_t colour[4]) {
   for (int32_t i = 0; i < m_live; ++i) {
     const GxParticle& p = m_particles[i];
     if (m_info.colourStart[0] >= 0.0f) {
-      sprite->setColour(channelByte(p.colour[3], colour[3]) << 24 | channelByte(p.colour[0], colour[0]) << 16 |
-                        channelByte(p.colour[1], colour[1]) << 8 | channelByte(p.colour[2], colour[2]));
+      sprite->setColour(channelByte(p.colour[3], colour[3]) << 24 |
+                        channelByte(p.colour[0], colour[0]) << 16 | channelByte(p.colour[1], colour[1]) << 8 |
+                        channelByte(p.colour[2], colour[2]));
     } else {
       sprite->setColour((remembered & 0x00FFFFFFu) | channelByte(p.colour[3], 255) << 24);
     }

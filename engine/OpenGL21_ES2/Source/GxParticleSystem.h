@@ -32,8 +32,10 @@ struct GxParticleRecord {
 static_assert(sizeof(GxParticleRecord) == 128, "the effect definition is 128 bytes");
 static_assert(offsetof(GxParticleRecord, emission) == 4 && offsetof(GxParticleRecord, relative) == 28 &&
                   offsetof(GxParticleRecord, speedMin) == 32 && offsetof(GxParticleRecord, sizeStart) == 64 &&
-                  offsetof(GxParticleRecord, spinStart) == 76 && offsetof(GxParticleRecord, colourStart) == 88 &&
-                  offsetof(GxParticleRecord, colourEnd) == 104 && offsetof(GxParticleRecord, alphaVariation) == 124,
+                  offsetof(GxParticleRecord, spinStart) == 76 &&
+                  offsetof(GxParticleRecord, colourStart) == 88 &&
+                  offsetof(GxParticleRecord, colourEnd) == 104 &&
+                  offsetof(GxParticleRecord, alphaVariation) == 124,
               "the effect definition's fields sit at their stored offsets");
 
 // The parameter block of a system: the definition's fields from emission on,

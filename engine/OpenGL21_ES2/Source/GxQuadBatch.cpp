@@ -54,12 +54,13 @@ void GxQuadBatch::flush() {
 }
 
 void GxQuadBatch::addQuad(const GxParticleQuad* quad) {
-  if (g_batch.count > 0 &&
-      (!quad || g_batch.count >= kMaxVertices - 3 || quad->texture != g_batch.texture || quad->blend != g_batch.blend))
+  if (g_batch.count > 0 && (!quad || g_batch.count >= kMaxVertices - 3 || quad->texture != g_batch.texture ||
+                            quad->blend != g_batch.blend))
     flush();
   if (!quad) return;
   if (g_batch.count == 0) {
-    GraphicsManager::DynaVertexBuffer* buffer = GraphicsManager::getInstance()->getDynaVertexBuffer(kBufferBytes);
+    GraphicsManager::DynaVertexBuffer* buffer =
+        GraphicsManager::getInstance()->getDynaVertexBuffer(kBufferBytes);
     g_batch.vertices = buffer ? static_cast<uint8_t*>(buffer->data) : nullptr;
     if (!g_batch.vertices) return;
   }

@@ -177,8 +177,8 @@ std::vector<GxImageResource*> GxSpriteResource::gatherPictures(TiXmlElement* cel
   }
   if (const char* movie = valueOf(cells, "movie")) {
     // The resource owns the movie texture; the wrapper only shows it.
-    auto* texture =
-        new GxMovieTexture(movie, uint32_t(intOr(cells, "width", 300)), uint32_t(intOr(cells, "height", 300)));
+    auto* texture = new GxMovieTexture(movie, uint32_t(intOr(cells, "width", 300)),
+                                       uint32_t(intOr(cells, "height", 300)));
     m_movieTextures.push_back(texture);
     pictures.push_back(new GxMovieImageResource(texture));
     return pictures;
@@ -187,8 +187,9 @@ std::vector<GxImageResource*> GxSpriteResource::gatherPictures(TiXmlElement* cel
   if (!name) name = rootTexture ? rootTexture : "";
   auto* image = dynamic_cast<GxImageResource*>(rm->getResource(name));
   if (!image || !image->getTexture()) {
-    KIV_LOG("ERROR: Unable to find the texture resource \"%s\" for GxSpriteResource Animation \"%s\" - Skipped",
-            name, animId);
+    KIV_LOG(
+        "ERROR: Unable to find the texture resource \"%s\" for GxSpriteResource Animation \"%s\" - Skipped",
+        name, animId);
     if (!image) image = dynamic_cast<GxImageResource*>(rm->getResource(kTextureNotFound));
   }
   if (image && image->getTexture()) pictures.push_back(image);
@@ -221,8 +222,10 @@ void GxSpriteResource::makeCells(GxImageResource* picture, TiXmlElement* cells, 
     const KivWString text(coordinates);
     const unsigned n = text.countFields(',');
     if (n % 4 != 0)
-      KIV_LOG("WARNING: Number of coordinates specified for the cell in <Animation id=\"%s\"> is not a multiple of 4",
-              animId);
+      KIV_LOG(
+          "WARNING: Number of coordinates specified for the cell in <Animation id=\"%s\"> is not a multiple "
+          "of 4",
+          animId);
     for (unsigned k = 0; k + 4 <= n; k += 4) {
       const int32_t x = uint16_t(text.getField(int(k), ',').toInt());
       const int32_t y = uint16_t(text.getField(int(k + 1), ',').toInt());

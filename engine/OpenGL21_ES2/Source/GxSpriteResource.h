@@ -93,7 +93,8 @@ class GxSpriteResource : public XmlResource {
   // The pictures of one "Cells" element, in order. For a "movie" the one
   // picture is a new GxMovieImageResource over a new movie texture the
   // resource keeps; the caller deletes that wrapper.
-  std::vector<GxImageResource*> gatherPictures(TiXmlElement* cells, const char* rootTexture, const char* animId);
+  std::vector<GxImageResource*> gatherPictures(TiXmlElement* cells, const char* rootTexture,
+                                               const char* animId);
   // Appends the cells of one picture to out.
   static void makeCells(GxImageResource* picture, TiXmlElement* cells, const char* animId,
                         std::vector<ResCell>& out);

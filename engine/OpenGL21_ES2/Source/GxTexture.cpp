@@ -16,7 +16,6 @@ bool glHasExtension(const char* name) {
   return stringListHasToken(reinterpret_cast<const char*>(KIV_GL(glGetString(GL_EXTENSIONS))), name);
 }
 
-
 }  // namespace
 
 GxTexture::GxTexture(uint32_t width, uint32_t height, bool mipmapped, bool allocate, bool square)
@@ -40,7 +39,9 @@ GxTexture::GxTexture(Square, uint32_t width, uint32_t height, bool mipmapped)
   m_scaleS = m_scaleT = 1.0f / float(side);
 }
 
-void GxTexture::allocPixels() { allocateBytes(m_pixels, m_pixelBytes, uint64_t(m_texWidth) * m_texHeight * 4); }
+void GxTexture::allocPixels() {
+  allocateBytes(m_pixels, m_pixelBytes, uint64_t(m_texWidth) * m_texHeight * 4);
+}
 
 bool GxTexture::adoptPixelBlock(uint8_t* block, uint32_t offset, uint64_t blockBytes) {
   const uint64_t bytes = uint64_t(m_texWidth) * m_texHeight * 4;
@@ -93,7 +94,8 @@ bool GxTexture::loadImageData(const uint8_t* file, uint32_t size) {
   else if (etc)
     needed = alphaSide * alphaSide + etc->getDataSize();
   else if (header.rowLength < header.width) {
-    KIV_LOG("ERROR: KIVT texture refused: row length %u is below the width %u", header.rowLength, header.width);
+    KIV_LOG("ERROR: KIVT texture refused: row length %u is below the width %u", header.rowLength,
+            header.width);
     return false;
   } else
     needed = header.code == KivtHeader::kPalettised ? 1024 + rows : rows * 4;

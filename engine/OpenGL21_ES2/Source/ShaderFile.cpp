@@ -10,8 +10,8 @@ namespace {
 bool isShaderSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The text between the first `prefix` and the next `suffix` after it.
-bool extractSection(std::string_view text, std::string_view prefix, std::string_view suffix, const char* sourceId,
-                    std::string_view& out) {
+bool extractSection(std::string_view text, std::string_view prefix, std::string_view suffix,
+                    const char* sourceId, std::string_view& out) {
   const size_t start = text.find(prefix);
   if (start == std::string_view::npos) {
     KIV_LOG("Prefix not found: \"%.*s\" in shader %s", int(prefix.size()), prefix.data(), sourceId);
@@ -50,8 +50,8 @@ ShaderNameMap parseShaderNameMap(std::string_view lines) {
     if (colon == std::string_view::npos) continue;
     const size_t nextColon = line.find(':', colon + 1);
     const std::string_view first = trimShaderText(line.substr(0, colon));
-    const std::string_view second = trimShaderText(
-        line.substr(colon + 1, nextColon == std::string_view::npos ? std::string_view::npos : nextColon - colon - 1));
+    const std::string_view second = trimShaderText(line.substr(
+        colon + 1, nextColon == std::string_view::npos ? std::string_view::npos : nextColon - colon - 1));
     if (listed.insert(first).second) map.emplace_back(std::string(first), std::string(second));
   }
   // In GLSL-name order, as the program is built from them: where two names

@@ -50,8 +50,8 @@ int ShaderGLSL::builtinUniformIndex(const std::string& semantic) {
   return -1;
 }
 
-ShaderGLSL::ShaderGLSL(const KivWString& name, const std::string& vertexSource, const std::string& fragmentSource,
-                       const ShaderNameMap& attributes)
+ShaderGLSL::ShaderGLSL(const KivWString& name, const std::string& vertexSource,
+                       const std::string& fragmentSource, const ShaderNameMap& attributes)
     : m_name(name) {
   char names[3][32] = {};
   for (const auto& [glslName, semantic] : attributes) {
@@ -79,8 +79,8 @@ GLuint ShaderGLSL::compileShader(GLenum type, const std::string& source, const K
   return 0;
 }
 
-GLuint ShaderGLSL::linkProgram(const std::string& vertexSource, const std::string& fragmentSource, char names[3][32],
-                               const KivWString& shaderName) {
+GLuint ShaderGLSL::linkProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                               char names[3][32], const KivWString& shaderName) {
   // The stages are deleted when their holders go: after the link they are
   // only flagged, and GL frees them with the program.
   GLShaderName vs, fs;
@@ -227,7 +227,8 @@ void ShaderGLSL::enableVertexAttribs(uint32_t mask) {
 ShaderGLSL* buildShaderFromText(std::string_view text, const char* sourceId) {
   ShaderFileContents file;
   if (!parseShaderFile(text, sourceId, file)) return nullptr;
-  auto* shader = new ShaderGLSL(KivWString(file.name), file.vertexSource, file.fragmentSource, file.attributes);
+  auto* shader =
+      new ShaderGLSL(KivWString(file.name), file.vertexSource, file.fragmentSource, file.attributes);
   for (const auto& [glslName, semantic] : file.uniforms)
     shader->bindUniform(KivWString(glslName), KivWString(semantic));
   return shader;

@@ -19,7 +19,14 @@
 
 class ShaderGLSL : public Shader {
  public:
-  enum BuiltinUniform { COLOUR, ENABLE_VERTEX_COLOUR, MVP_MATRIX, TX_SAMPLE_UNIT, ENABLE_TEXTURE, BUILTIN_COUNT };
+  enum BuiltinUniform {
+    COLOUR,
+    ENABLE_VERTEX_COLOUR,
+    MVP_MATRIX,
+    TX_SAMPLE_UNIT,
+    ENABLE_TEXTURE,
+    BUILTIN_COUNT
+  };
 
   // attributes: GLSL name -> semantic; entries whose semantic is ATTRIB_VERTEX,
   // ATTRIB_COLOUR1 or ATTRIB_UV1 name the GLSL attribute of slot 0, 1 or 2.

@@ -163,7 +163,8 @@ GxTexture* createTextureFromTGA(const uint8_t* data, uint32_t size) {
     return nullptr;
   }
   char line[64];
-  std::snprintf(line, sizeof line, "(%d x %d x %d)\n", image.getWidth(), image.getHeight(), image.getBitsPerPixel());
+  std::snprintf(line, sizeof line, "(%d x %d x %d)\n", image.getWidth(), image.getHeight(),
+                image.getBitsPerPixel());
   Platform::standardOutput(line);
   if (!GxTextureLimit::fits(uint64_t(image.getWidth()), uint64_t(image.getHeight()))) {
     KIV_LOG("ERROR: TGA picture of %d x %d pixels refused: sides run from 1 to %u", image.getWidth(),

@@ -16,7 +16,8 @@ SingletonSlot<AudioManager> s_slot;
 // A loaded resource's bytes, from the resource manager.
 bool findResource(const KivWString& name, const void** data, unsigned int* size) {
   const ResourceManager* resources = ResourceManager::existingInstance();
-  const auto* resource = resources ? dynamic_cast<const DataResource*>(resources->getResource(name)) : nullptr;
+  const auto* resource =
+      resources ? dynamic_cast<const DataResource*>(resources->getResource(name)) : nullptr;
   if (!resource) return false;
   *data = resource->getData();
   *size = resource->getSize();

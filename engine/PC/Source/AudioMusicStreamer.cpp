@@ -75,14 +75,18 @@ void mixFrames(const int16_t* s, int avail, int n, double phase, double ratio, R
   }
 }
 
-void mixAny(int channels, bool direct, const int16_t* s, int avail, int n, double phase, double ratio, Ramp& ramp,
-            int32_t* acc) {
+void mixAny(int channels, bool direct, const int16_t* s, int avail, int n, double phase, double ratio,
+            Ramp& ramp, int32_t* acc) {
   if (channels == 2) {
-    if (direct) mixFrames<2, true>(s, avail, n, phase, ratio, ramp, acc);
-    else mixFrames<2, false>(s, avail, n, phase, ratio, ramp, acc);
+    if (direct)
+      mixFrames<2, true>(s, avail, n, phase, ratio, ramp, acc);
+    else
+      mixFrames<2, false>(s, avail, n, phase, ratio, ramp, acc);
   } else {
-    if (direct) mixFrames<1, true>(s, avail, n, phase, ratio, ramp, acc);
-    else mixFrames<1, false>(s, avail, n, phase, ratio, ramp, acc);
+    if (direct)
+      mixFrames<1, true>(s, avail, n, phase, ratio, ramp, acc);
+    else
+      mixFrames<1, false>(s, avail, n, phase, ratio, ramp, acc);
   }
 }
 
@@ -165,7 +169,8 @@ bool AudioMusicStreamer::setPlaying(const AudioName& name, bool playing) {
 
 void AudioMusicStreamer::pauseAll(bool paused) {
   ScopedLock lock(&m_mutex);
-  for (StreamMap::Node* entry = m_streams.first(); entry; entry = m_streams.next(entry)) entry->value->paused = paused;
+  for (StreamMap::Node* entry = m_streams.first(); entry; entry = m_streams.next(entry))
+    entry->value->paused = paused;
 }
 
 int AudioMusicStreamer::stopStreamsReading(const void* data, size_t size) {

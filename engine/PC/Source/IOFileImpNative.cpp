@@ -73,9 +73,10 @@ void* IOFileImplementation::loadNative(const std::string& path, uint32_t& size) 
   }
   const uint32_t extra = IOFile::isShaderSourcePath(path) ? 1 : 0;
   // A buffer of 4 GiB or more cannot be described by the u32 size.
-  uint8_t* buffer = fileSize + extra <= 0xFFFFFFFFu
-                        ? static_cast<uint8_t*>(Memory::allocateArray(size_t(fileSize + extra), 16, Memory::HEAP_CURRENT))
-                        : nullptr;
+  uint8_t* buffer =
+      fileSize + extra <= 0xFFFFFFFFu
+          ? static_cast<uint8_t*>(Memory::allocateArray(size_t(fileSize + extra), 16, Memory::HEAP_CURRENT))
+          : nullptr;
   if (!buffer) {
     KIV_LOG("Error: Not enough memory.");
     return nullptr;

@@ -150,8 +150,7 @@ bool oGG::append(float** pcm, int samples, size_t minBytes) {
   auto* out = reinterpret_cast<int16_t*>(m_pcm + m_buffered);
   for (int c = 0; c < m_channels; ++c) {
     const float* in = pcm[c];
-    for (int i = 0; i < samples; ++i)
-      out[i * m_channels + c] = sampleFromFloat(in[i]);
+    for (int i = 0; i < samples; ++i) out[i * m_channels + c] = sampleFromFloat(in[i]);
   }
   m_buffered = needed;
   return true;

@@ -35,6 +35,6 @@ class wAV : public AudioStreamReader {
  private:
   const uint8_t* m_pcm = nullptr;
   unsigned int m_bits = 0;
-  unsigned int m_dataSize = 0;   // whole frames only
-  unsigned int m_position = 0;   // bytes of PCM consumed
+  unsigned int m_dataSize = 0;  // whole frames only
+  unsigned int m_position = 0;  // bytes of PCM consumed
 };

@@ -59,7 +59,8 @@ bool startUp(SDLApp& app, int argc, char** argv) {
   const std::string archive = roots.data + "default.efs";
   if (!engine.mountArchive(archive.c_str())) {
     Platform::resizeWindow(app.getWindowHandle(), 1, 1);
-    showMessageBox(2, "Game File Corrupted", "Game file has become corrupted. Please reinstall the application.");
+    showMessageBox(2, "Game File Corrupted",
+                   "Game file has become corrupted. Please reinstall the application.");
     SDLApp::exitProcess(0);
   }
   engine.loadDefaultShaders();
@@ -98,7 +99,8 @@ bool runMainLoopPass(SDLApp& app) {
   }
   if (fullScreen) {
     if (Platform::backdropClosed()) SDLApp::quit();
-    const Platform::Foreground fg = Platform::foregroundWindow(app.getWindowHandle(), SDLApp::getBackdropHandle());
+    const Platform::Foreground fg =
+        Platform::foregroundWindow(app.getWindowHandle(), SDLApp::getBackdropHandle());
     const bool inactive = app.isInactive();
     SDL_Event made{};
     made.type = SDL_ACTIVEEVENT;

@@ -127,7 +127,9 @@ void SDLApp::setArguments(int argc, char** argv) {
 
 std::string SDLApp::programPath() const { return m_arguments.empty() ? std::string() : m_arguments[0]; }
 
-std::string SDLApp::windowModeFile() const { return ShellRules::windowModePath(programPath(), Platform::programFile()); }
+std::string SDLApp::windowModeFile() const {
+  return ShellRules::windowModePath(programPath(), Platform::programFile());
+}
 
 void SDLApp::tearDownEGL() {
   if (s_display == EGL_NO_DISPLAY) return;
@@ -247,15 +249,24 @@ bool SDLApp::createEGLContext() {
   if (!eglInitialize(s_display, nullptr, nullptr)) return false;
   EGLint available = 0;
   if (!eglGetConfigs(s_display, nullptr, 0, &available) || available <= 0) return false;
-  const EGLint attributes[] = {EGL_RED_SIZE,       5,
-                               EGL_GREEN_SIZE,     6,
-                               EGL_BLUE_SIZE,      5,
-                               EGL_ALPHA_SIZE,     EGL_DONT_CARE,
-                               EGL_DEPTH_SIZE,     EGL_DONT_CARE,
-                               EGL_STENCIL_SIZE,   EGL_DONT_CARE,
-                               EGL_SAMPLE_BUFFERS, 0,
-                               EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                               EGL_SURFACE_TYPE,   EGL_WINDOW_BIT,
+  const EGLint attributes[] = {EGL_RED_SIZE,
+                               5,
+                               EGL_GREEN_SIZE,
+                               6,
+                               EGL_BLUE_SIZE,
+                               5,
+                               EGL_ALPHA_SIZE,
+                               EGL_DONT_CARE,
+                               EGL_DEPTH_SIZE,
+                               EGL_DONT_CARE,
+                               EGL_STENCIL_SIZE,
+                               EGL_DONT_CARE,
+                               EGL_SAMPLE_BUFFERS,
+                               0,
+                               EGL_RENDERABLE_TYPE,
+                               EGL_OPENGL_ES2_BIT,
+                               EGL_SURFACE_TYPE,
+                               EGL_WINDOW_BIT,
                                EGL_NONE};
   std::vector<EGLConfig> configs(static_cast<size_t>(available));
   EGLint count = 0;
@@ -264,7 +275,8 @@ bool SDLApp::createEGLContext() {
   // Any depth and stencil are allowed; the frame clears and uses both, so a
   // configuration that has them goes first.
   std::stable_partition(configs.begin(), configs.end(), [](EGLConfig c) {
-    return configAttribute(s_display, c, EGL_DEPTH_SIZE) > 0 && configAttribute(s_display, c, EGL_STENCIL_SIZE) > 0;
+    return configAttribute(s_display, c, EGL_DEPTH_SIZE) > 0 &&
+           configAttribute(s_display, c, EGL_STENCIL_SIZE) > 0;
   });
 
   EGLConfig chosen = nullptr;

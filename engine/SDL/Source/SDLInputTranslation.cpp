@@ -56,7 +56,9 @@ uint16_t scalePosition(uint16_t position, float scale) {
   return saturatingCast<uint16_t>(static_cast<float>(signedPosition) * scale);
 }
 
-int16_t scaleMotion(int16_t motion, float scale) { return saturatingCast<int16_t>(static_cast<float>(motion) * scale); }
+int16_t scaleMotion(int16_t motion, float scale) {
+  return saturatingCast<int16_t>(static_cast<float>(motion) * scale);
+}
 
 uint16_t engineButton(uint8_t sdlButton) {
   switch (sdlButton) {
@@ -102,7 +104,8 @@ void makeKeyEvent(KeyEvent& out, const SDL_Event& event) {
   out.key = engineKeyCode(event.key.keysym.sym, event.key.keysym.mod);
 }
 
-void makeStylusEvent(StylusEvent& out, const SDL_Event& event, unsigned surfaceWidth, unsigned surfaceHeight) {
+void makeStylusEvent(StylusEvent& out, const SDL_Event& event, unsigned surfaceWidth,
+                     unsigned surfaceHeight) {
   const float sx = axisScale(kVirtualWidth, surfaceWidth);
   const float sy = axisScale(kVirtualHeight, surfaceHeight);
   if (event.type == SDL_MOUSEMOTION) {

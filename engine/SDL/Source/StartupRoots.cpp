@@ -21,7 +21,8 @@ StartupRoots computeStartupRoots(int argc, const char* const* argv) {
   if (!appData.empty()) {
     std::string save = appData + "/Tollbridge Games";
     Platform::createFolderTree(save.c_str());
-    const std::string name = (argc > 0 && argv && argv[0]) ? ShellRules::programSaveName(argv[0]) : std::string();
+    const std::string name =
+        (argc > 0 && argv && argv[0]) ? ShellRules::programSaveName(argv[0]) : std::string();
     if (!name.empty()) {
       save += "/" + name;
       Platform::createFolderTree(save.c_str());
@@ -42,6 +43,7 @@ StartupRoots computeStartupRoots(int argc, const char* const* argv) {
   if (!roots.save.empty() && !Platform::isWritableFolder(roots.save.c_str()))
     KIV_LOG("The save folder \"%s\" cannot be written: progress will not be kept", roots.save.c_str());
   if (!roots.cache.empty() && !Platform::isWritableFolder(roots.cache.c_str()))
-    KIV_LOG("The cache folder \"%s\" cannot be written: the texture cache will not be kept", roots.cache.c_str());
+    KIV_LOG("The cache folder \"%s\" cannot be written: the texture cache will not be kept",
+            roots.cache.c_str());
   return roots;
 }

@@ -296,7 +296,8 @@ int32_t Decomp::payloadUnpackedSize(const void* payload, uint32_t payloadSize) {
   return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
 }
 
-bool Decomp::decompressPayload(const void* payload, uint32_t payloadSize, uint8_t* output, uint32_t outputSize) {
+bool Decomp::decompressPayload(const void* payload, uint32_t payloadSize, uint8_t* output,
+                               uint32_t outputSize) {
   const int32_t total = payloadUnpackedSize(payload, payloadSize);
   if (total <= 0 || uint32_t(total) != outputSize || !output) {
     KIV_LOG("Error: LZ payload with unpacked size %d is unusable.", total);

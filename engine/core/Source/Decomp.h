@@ -49,7 +49,8 @@ class Decomp {
   // bytes still missing). False, with a log line, when U is not positive, U
   // differs from outputSize, a block header or stream is cut short, a block
   // claims 0 bytes, or a block is corrupt; the output is then partly written.
-  static bool decompressPayload(const void* payload, uint32_t payloadSize, uint8_t* output, uint32_t outputSize);
+  static bool decompressPayload(const void* payload, uint32_t payloadSize, uint8_t* output,
+                                uint32_t outputSize);
 
  protected:
   // For sources: the stream ran dry.

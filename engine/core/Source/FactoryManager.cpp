@@ -40,4 +40,6 @@ void registerCoreClasses() {
 
 void registerNetworkManagerStatics() { registerClassFactory<NetworkManagerStatics>("NetworkManagerStatics"); }
 
-KivWString* constructKivWString(void* storage, const char* utf8) { return new (storage) KivWString(utf8 ? utf8 : ""); }
+KivWString* constructKivWString(void* storage, const char* utf8) {
+  return new (storage) KivWString(utf8 ? utf8 : "");
+}

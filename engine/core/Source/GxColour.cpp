@@ -1,7 +1,9 @@
 #include "GxColour.h"
 
 namespace {
-uint8_t modulateChannel(uint8_t a, uint8_t b) { return static_cast<uint8_t>((unsigned(a) * unsigned(b)) >> 8); }
+uint8_t modulateChannel(uint8_t a, uint8_t b) {
+  return static_cast<uint8_t>((unsigned(a) * unsigned(b)) >> 8);
+}
 }  // namespace
 
 void GxColour::modulate(const GxColour& o) {

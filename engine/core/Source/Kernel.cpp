@@ -25,7 +25,8 @@ Kernel::LastTaskFn Kernel::setLastTaskHook(LastTaskFn fn) {
 
 Task* Kernel::lastTask() { return s_lastTaskHook ? s_lastTaskHook() : nullptr; }
 
-Kernel::Kernel() : m_pEventManager(EventManager::getInstance()), m_pMessageManager(MessageManager::getInstance()) {}
+Kernel::Kernel()
+    : m_pEventManager(EventManager::getInstance()), m_pMessageManager(MessageManager::getInstance()) {}
 
 void Kernel::update(unsigned int ms) {
   // The managers may have been replaced since construction (deleteInstance

@@ -104,7 +104,8 @@ KivWString::KivWString(const char16_t* units, unsigned count) { assignUnits(unit
 KivWString::KivWString(const wchar_t* text) {
   unsigned n = 0;
   if (text)
-    for (const wchar_t* p = text; *p; ++p) n += (static_cast<uint32_t>(*p) >= 0x10000 && static_cast<uint32_t>(*p) <= 0x10FFFF) ? 2 : 1;
+    for (const wchar_t* p = text; *p; ++p)
+      n += (static_cast<uint32_t>(*p) >= 0x10000 && static_cast<uint32_t>(*p) <= 0x10FFFF) ? 2 : 1;
   resize(n + 1, false);
   if (m_count != n + 1) return;
   unsigned o = 0;
@@ -436,7 +437,8 @@ int KivWString::find(const KivWString& text, unsigned start, int length, bool ca
   const uint64_t total = m_count - 1;
   const uint64_t n = text.m_count - 1;
   uint64_t end = total;
-  if (length >= 0 && static_cast<uint64_t>(start) + static_cast<uint64_t>(length) < total) end = static_cast<uint64_t>(start) + length;
+  if (length >= 0 && static_cast<uint64_t>(start) + static_cast<uint64_t>(length) < total)
+    end = static_cast<uint64_t>(start) + length;
   if (static_cast<uint64_t>(start) + n > end) return -1;
   for (uint64_t pos = start; pos + n <= end; ++pos) {
     uint64_t i = 0;

@@ -11,9 +11,8 @@ Vector2 Matrix2D::transformPoint(const Vector2& p) const {
 Matrix2D Matrix2D::operator*(const Matrix2D& o) const {
   const float* a = m;
   const float* b = o.m;
-  return {a[0] * b[0] + a[2] * b[1],        a[1] * b[0] + a[3] * b[1],
-          a[0] * b[2] + a[2] * b[3],        a[1] * b[2] + a[3] * b[3],
-          a[0] * b[4] + a[2] * b[5] + a[4], a[1] * b[4] + a[3] * b[5] + a[5]};
+  return {a[0] * b[0] + a[2] * b[1], a[1] * b[0] + a[3] * b[1],        a[0] * b[2] + a[2] * b[3],
+          a[1] * b[2] + a[3] * b[3], a[0] * b[4] + a[2] * b[5] + a[4], a[1] * b[4] + a[3] * b[5] + a[5]};
 }
 
 Matrix2D& Matrix2D::operator*=(const Matrix2D& other) {

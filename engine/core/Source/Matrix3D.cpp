@@ -99,8 +99,8 @@ void Matrix3D::lookAt(const Vector3& eye, const Vector3& target, const Vector3& 
   const Vector3 zAxis = (target - eye).normalised();
   const Vector3 xAxis = Vector3::cross(up, zAxis).normalised();
   const Vector3 yAxis = Vector3::cross(zAxis, xAxis);
-  *this = Matrix3D(xAxis.x, xAxis.y, xAxis.z, 0.0f, yAxis.x, yAxis.y, yAxis.z, 0.0f, zAxis.x, zAxis.y, zAxis.z, 0.0f,
-                   eye.x, eye.y, eye.z, 1.0f);
+  *this = Matrix3D(xAxis.x, xAxis.y, xAxis.z, 0.0f, yAxis.x, yAxis.y, yAxis.z, 0.0f, zAxis.x, zAxis.y,
+                   zAxis.z, 0.0f, eye.x, eye.y, eye.z, 1.0f);
 }
 
 Vector3 Matrix3D::transformPoint(const Vector3& p) const {
@@ -122,6 +122,6 @@ void copyMatrix3D(const Matrix3D& from, Matrix3D& to) { std::memcpy(to.m, from.m
 void convertMatrix3D(const Matrix3D& from, float to[16]) { std::memcpy(to, from.m, sizeof from.m); }
 
 void matrix2DToMatrix3D(const Matrix2D& m, Matrix3D& out) {
-  out = Matrix3D(m.m[0], m.m[1], 0.0f, 0.0f, m.m[2], m.m[3], 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, m.m[4], m.m[5], 0.0f,
-                 1.0f);
+  out = Matrix3D(m.m[0], m.m[1], 0.0f, 0.0f, m.m[2], m.m[3], 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, m.m[4],
+                 m.m[5], 0.0f, 1.0f);
 }

@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr const char* kHeapNames[Memory::HEAP_COUNT] = {"Graphics", "Audio", "UI", "Database",
-                                                        "General", "Script", "Slow Gfx"};
+constexpr const char* kHeapNames[Memory::HEAP_COUNT] = {"Graphics", "Audio",  "UI",      "Database",
+                                                        "General",  "Script", "Slow Gfx"};
 constexpr const char* kHeapShortNames[Memory::HEAP_COUNT] = {"Gx", "Aud", "UI", "DB", "Gen", "Scr", "SGx"};
 
 // One accounting record per heap. The configuration part is fixed (no
@@ -316,7 +316,8 @@ inline bool keepCached(unsigned char* raw, uint32_t rounded) {
 // The size a heap record hands out for a request (its granule rules).
 uint32_t roundedSize(const SimpleHeap& record, size_t size) {
   const auto request = static_cast<uint32_t>(size);
-  return size > record.largeThreshold ? roundUp(request, record.largeGranule) : roundUp(request, record.smallGranule);
+  return size > record.largeThreshold ? roundUp(request, record.largeGranule)
+                                      : roundUp(request, record.smallGranule);
 }
 
 // Counts one allocation of `bytes` in heap h on this thread's slot; `live`
@@ -431,7 +432,8 @@ void* reallocate(void* block, size_t newSize) {
   if (header->offset != sizeof(BlockHeader)) {
     // An over-aligned block: keep the alignment it has by moving it.
     const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-    const unsigned align = static_cast<unsigned>(std::min<uintptr_t>(address & (~address + 1), kMaxAlignment));
+    const unsigned align =
+        static_cast<unsigned>(std::min<uintptr_t>(address & (~address + 1), kMaxAlignment));
     void* moved = allocate(newSize, h, align);
     if (!moved) return nullptr;
     std::memcpy(moved, block, std::min<size_t>(newSize, header->size));
@@ -464,11 +466,16 @@ HeapStats heapStats(int heap) {
   const Totals t = totalsOf(heap);
   const float fragmentation = fragmentationOf(h, t.bytes);
   // Allocated bytes are never lowered, so the high-water mark is their sum.
-  out = HeapStats{h.largeGranule,      h.largeThreshold,
-                  h.smallGranule,      h.regionSize,
-                  t.live,              t.made,
-                  t.bytes,             h.largestFreeChunk,
-                  h.smallestLargestFreeChunk, fragmentation,
+  out = HeapStats{h.largeGranule,
+                  h.largeThreshold,
+                  h.smallGranule,
+                  h.regionSize,
+                  t.live,
+                  t.made,
+                  t.bytes,
+                  h.largestFreeChunk,
+                  h.smallestLargestFreeChunk,
+                  fragmentation,
                   fragmentation > h.greatestFragmentation ? fragmentation : h.greatestFragmentation,
                   t.bytes};
   return out;
@@ -574,7 +581,8 @@ void dumpMemoryStats() {
     KIV_LOG("%s", "");
     for (int i = 0; i < Memory::HEAP_COUNT; ++i) {
       char title[80];
-      std::snprintf(title, sizeof title, "************************ %s HEAP ************************", kHeapNames[i]);
+      std::snprintf(title, sizeof title, "************************ %s HEAP ************************",
+                    kHeapNames[i]);
       banner(title);
       heapReport(heaps[i]);
     }

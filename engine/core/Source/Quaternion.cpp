@@ -105,5 +105,6 @@ void Quaternion::slerp(Quaternion& out, Quaternion a, Quaternion b, float t) {
     }
     if (cosine < 0.0f) wa = -wa;
   }
-  out = Quaternion(wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w).normalised();
+  out = Quaternion(wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w)
+            .normalised();
 }

@@ -41,7 +41,9 @@ uint32_t Random::next() {
 
 float Random::nextFloat() { return static_cast<float>(next() & 0xFFFFu) * (1.0f / 65535.0f); }
 
-float Random::range(float a, float b) { return a + (b - a) * (static_cast<float>(next() & 0xFFFFu) * (1.0f / 65535.0f)); }
+float Random::range(float a, float b) {
+  return a + (b - a) * (static_cast<float>(next() & 0xFFFFu) * (1.0f / 65535.0f));
+}
 
 Random* Random::getInstance() {
   // The clock is read only by the call that creates the generator.

@@ -30,11 +30,16 @@ int Thread::normalisedLevel(int level) { return (level >= 0 && level <= 4) ? lev
 
 int Thread::niceForLevel(int level) {
   switch (normalisedLevel(level)) {
-    case 0: return 19;
-    case 1: return 5;
-    case 3: return -5;
-    case 4: return -15;
-    default: return 0;
+    case 0:
+      return 19;
+    case 1:
+      return 5;
+    case 3:
+      return -5;
+    case 4:
+      return -15;
+    default:
+      return 0;
   }
 }
 

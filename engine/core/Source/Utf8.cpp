@@ -134,7 +134,8 @@ size_t utf8ToUtf16Length(const char* bytes, size_t n) {
     // Only a complete 4-byte sequence for U+10000..U+10FFFF takes a pair.
     bool pair = false;
     if (a == 4 && length == 4) {
-      const uint32_t c = (s[i] & 0x07u) << 18 | (s[i + 1] & 0x3Fu) << 12 | (s[i + 2] & 0x3Fu) << 6 | (s[i + 3] & 0x3Fu);
+      const uint32_t c =
+          (s[i] & 0x07u) << 18 | (s[i + 1] & 0x3Fu) << 12 | (s[i + 2] & 0x3Fu) << 6 | (s[i + 3] & 0x3Fu);
       pair = c >= 0x10000 && c <= 0x10FFFF;
     }
     units += pair ? 2 : 1;
@@ -149,7 +150,9 @@ std::u16string utf8ToUtf16(std::string_view text) {
   return out;
 }
 
-std::u16string utf8ToUtf16(const char* text) { return text ? utf8ToUtf16(std::string_view(text)) : std::u16string(); }
+std::u16string utf8ToUtf16(const char* text) {
+  return text ? utf8ToUtf16(std::string_view(text)) : std::u16string();
+}
 
 unsigned utf16UnitToUtf8(unsigned unit, char* out) {
   const unsigned n = codePointToUtf8(unit & 0xFFFFu, out);

@@ -39,7 +39,8 @@ class KivArray : public KivObject {
  public:
   // A record with a constructor of its own is an object element even when it
   // copies bytewise: its new slots must be constructed.
-  static constexpr bool kPlain = std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>;
+  static constexpr bool kPlain =
+      std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>;
   static constexpr unsigned kNotFound = 0xFFFFFFFFu;
 
   KivArray() = default;
@@ -75,11 +76,7 @@ class KivArray : public KivObject {
 
   // setSize that also logs "Can't grow an array of external buffer with buffer
   // size (%d) to %d" before refusing (arrays of 4-byte elements).
-  void grow(unsigned n)
-    requires(sizeof(T) == 4)
-  {
-    resize(n, true);
-  }
+  void grow(unsigned n) requires(sizeof(T) == 4) { resize(n, true); }
 
   // The element at i; i >= count asserts "Out of bounds array access" and
   // answers a default-valued stand-in, fresh on every bad access.
@@ -120,12 +117,10 @@ class KivArray : public KivObject {
   // Arrays of pointers to owned records: deletes the non-null elements of
   // [index, index + n) and removes them; index + n > count asserts "Out of
   // bounds array access" and deletes nothing.
-  void deleteRange(unsigned index, unsigned n)
-    requires std::is_pointer_v<T>;
+  void deleteRange(unsigned index, unsigned n) requires std::is_pointer_v<T>;
   // Deletes every non-null element, then clear() (releaseStorage) or
   // setSize(0).
-  void deleteAll(bool releaseStorage)
-    requires std::is_pointer_v<T>;
+  void deleteAll(bool releaseStorage) requires std::is_pointer_v<T>;
 
   // Runs over a buffer owned by somebody else, holding capacity elements of
   // which the first count are in use. The previous buffer is released.
@@ -217,7 +212,8 @@ template <class T>
 T* KivArray<T>::allocateBuffer(unsigned capacity) {
   const uint64_t bytes = static_cast<uint64_t>(capacity) * sizeof(T);
   const size_t request = bytes > 0xFFFFFFFFull ? SIZE_MAX : static_cast<size_t>(bytes);
-  void* block = Memory::allocate(request, Memory::HEAP_CURRENT, kPlain ? 4u : static_cast<unsigned>(alignof(T)));
+  void* block =
+      Memory::allocate(request, Memory::HEAP_CURRENT, kPlain ? 4u : static_cast<unsigned>(alignof(T)));
   if (!block) {
     KIV_ASSERT(false, "Buffer allocation failed");
     return nullptr;
@@ -250,7 +246,8 @@ bool KivArray<T>::resize(unsigned n, bool logExternal) {
     return true;
   }
   if (m_external) {
-    if (logExternal) KIV_LOG("Can't grow an array of external buffer with buffer size (%d) to %d", m_capacity, n);
+    if (logExternal)
+      KIV_LOG("Can't grow an array of external buffer with buffer size (%d) to %d", m_capacity, n);
     KIV_ASSERT(false, "");
     return false;
   }
@@ -263,7 +260,8 @@ bool KivArray<T>::resize(unsigned n, bool logExternal) {
     // place, which keeps long runs of appends from copying every step.
     if (m_pData) {
       const uint64_t bytes = newCapacity * sizeof(T);
-      void* grown = Memory::reallocate(m_pData, bytes > 0xFFFFFFFFull ? SIZE_MAX : static_cast<size_t>(bytes));
+      void* grown =
+          Memory::reallocate(m_pData, bytes > 0xFFFFFFFFull ? SIZE_MAX : static_cast<size_t>(bytes));
       if (!grown) {
         KIV_ASSERT(false, "Buffer allocation failed");
         return false;
@@ -278,7 +276,8 @@ bool KivArray<T>::resize(unsigned n, bool logExternal) {
   if (!buffer) return false;
   if (m_count) {
     if constexpr (kPlain) {
-      std::memcpy(static_cast<void*>(buffer), static_cast<const void*>(m_pData), static_cast<size_t>(m_count) * sizeof(T));
+      std::memcpy(static_cast<void*>(buffer), static_cast<const void*>(m_pData),
+                  static_cast<size_t>(m_count) * sizeof(T));
     } else {
       for (unsigned i = 0; i < m_count; ++i) buffer[i] = std::move(m_pData[i]);
     }
@@ -399,7 +398,9 @@ void KivArray<T>::assign(const KivArray& other) {
   setSize(other.m_count);
   if (m_count != other.m_count) return;
   if constexpr (kPlain) {
-    if (m_count) std::memcpy(static_cast<void*>(m_pData), static_cast<const void*>(other.m_pData), static_cast<size_t>(m_count) * sizeof(T));
+    if (m_count)
+      std::memcpy(static_cast<void*>(m_pData), static_cast<const void*>(other.m_pData),
+                  static_cast<size_t>(m_count) * sizeof(T));
   } else {
     for (unsigned i = 0; i < m_count; ++i) m_pData[i] = other.m_pData[i];
   }
@@ -411,9 +412,7 @@ void KivArray<T>::copyFrom(const KivArray& other) {
 }
 
 template <class T>
-void KivArray<T>::deleteRange(unsigned index, unsigned n)
-  requires std::is_pointer_v<T>
-{
+void KivArray<T>::deleteRange(unsigned index, unsigned n) requires std::is_pointer_v<T> {
   if (static_cast<uint64_t>(index) + n > m_count) {
     KIV_ASSERT(false, "Out of bounds array access");
     return;
@@ -426,9 +425,7 @@ void KivArray<T>::deleteRange(unsigned index, unsigned n)
 }
 
 template <class T>
-void KivArray<T>::deleteAll(bool releaseStorage)
-  requires std::is_pointer_v<T>
-{
+void KivArray<T>::deleteAll(bool releaseStorage) requires std::is_pointer_v<T> {
   for (unsigned i = 0; i < m_count; ++i) {
     delete m_pData[i];
     m_pData[i] = nullptr;

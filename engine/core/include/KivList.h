@@ -96,9 +96,7 @@ class KivList : public KivObject {
     while (m_pSentinel->next != m_pSentinel) unlinkAndFree(m_pSentinel->next);
   }
   // Lists of pointers: deletes every pointed-to object, then frees the nodes.
-  void deleteAll()
-    requires std::is_pointer_v<T>
-  {
+  void deleteAll() requires std::is_pointer_v<T> {
     if (!m_pSentinel) return;
     for (Node* n = m_pSentinel->next; n != m_pSentinel; n = n->next) {
       delete n->value;

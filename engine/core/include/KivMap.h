@@ -40,7 +40,9 @@ struct KivMapNode {
 // -1, 0 or 1 ordering a before, with or after b as map keys.
 template <class K>
 int kivMapKeyCompare(const K& a, const K& b) {
-  if constexpr (requires { { a.compare(b) } -> std::convertible_to<int>; }) {
+  if constexpr (requires {
+                  { a.compare(b) } -> std::convertible_to<int>;
+                }) {
     return a.compare(b);
   } else if constexpr (std::is_pointer_v<K>) {
     const auto x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);

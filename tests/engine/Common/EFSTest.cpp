@@ -68,9 +68,9 @@ class EFSTest : public ::testing::Test {
 
 TEST_F(EFSTest, NameVariantsReachOneEntry) {
   ASSERT_TRUE(mount(packed({file("Gfx/Title.PNG", "title"), file("readme", "r")})));
-  for (const std::string& name : {std::string("Gfx/Title.PNG"), std::string("gfx/title.png"),
-                                   std::string("GFX\\TITLE.png"), std::string("/Gfx/Title.PNG"),
-                                   std::string("\\Gfx\\Title.PNG"), data.path() + "/Gfx/Title.PNG"}) {
+  for (const std::string& name :
+       {std::string("Gfx/Title.PNG"), std::string("gfx/title.png"), std::string("GFX\\TITLE.png"),
+        std::string("/Gfx/Title.PNG"), std::string("\\Gfx\\Title.PNG"), data.path() + "/Gfx/Title.PNG"}) {
     EXPECT_EQ(loadedText(name), "title") << name;
     IOFile f;
     ASSERT_TRUE(f.open(KivWString(name.c_str()), 0)) << name;
@@ -122,7 +122,8 @@ TEST_F(EFSTest, ReadsAndSeeksAreClampedToTheFile) {
 }
 
 TEST_F(EFSTest, WholeFileLoads) {
-  ASSERT_TRUE(mount(packed({file("s/blur.vert", "void main(){}"), file("s/BLUR.TXT", "t"), file("empty", "")})));
+  ASSERT_TRUE(
+      mount(packed({file("s/blur.vert", "void main(){}"), file("s/BLUR.TXT", "t"), file("empty", "")})));
   uint32_t size = 0;
   void* buffer = IOFile::loadFile(KivWString("s/blur.vert"), size);
   ASSERT_NE(buffer, nullptr);
@@ -142,8 +143,9 @@ TEST_F(EFSTest, WholeFileLoads) {
 }
 
 TEST_F(EFSTest, ListingsSkipDotNamesAndRecurseInRecordOrder) {
-  std::vector<EfsPacker::File> files = {file("Pkg/b.txt", "b"), file("Pkg/a.txt", "a"), file("Pkg/Sub/c.txt", "c"),
-                                        file("Pkg/.hidden", "h"), file("Pkg/.dotdir/x", "x"), file("top.txt", "t")};
+  std::vector<EfsPacker::File> files = {file("Pkg/b.txt", "b"),     file("Pkg/a.txt", "a"),
+                                        file("Pkg/Sub/c.txt", "c"), file("Pkg/.hidden", "h"),
+                                        file("Pkg/.dotdir/x", "x"), file("top.txt", "t")};
   ASSERT_TRUE(mount(packed(files)));
   EXPECT_EQ(listOf("Pkg", IODIR_LIST_FILES, true),
             (std::vector<std::string>{"Pkg/a.txt", "Pkg/b.txt", "Pkg/Sub/c.txt"}));
@@ -152,9 +154,11 @@ TEST_F(EFSTest, ListingsSkipDotNamesAndRecurseInRecordOrder) {
   const std::string root = data.path() + "/PKG";
   EXPECT_EQ(listOf(root, IODIR_LIST_FILES, true),
             (std::vector<std::string>{root + "/a.txt", root + "/b.txt", root + "/Sub/c.txt"}));
-  EXPECT_EQ(listOf("", IODIR_LIST_FILES | IODIR_LIST_FOLDERS, false), (std::vector<std::string>{"/Pkg", "/top.txt"}));
+  EXPECT_EQ(listOf("", IODIR_LIST_FILES | IODIR_LIST_FOLDERS, false),
+            (std::vector<std::string>{"/Pkg", "/top.txt"}));
   // Every listed name loads.
-  for (const std::string& name : listOf(root, IODIR_LIST_FILES, true)) EXPECT_NE(loadedText(name), "<null>") << name;
+  for (const std::string& name : listOf(root, IODIR_LIST_FILES, true))
+    EXPECT_NE(loadedText(name), "<null>") << name;
 }
 
 TEST_F(EFSTest, WritingModesNeverReachTheArchive) {
@@ -216,14 +220,16 @@ TEST_F(EFSTest, BrokenHeadersAreRefused) {
     std::function<void(Bytes&)> damage;
   } cases[] = {
       {"huge entry count", [](Bytes& b) { writeLittle(b, countAt, 0xFFFFFFFFu); }},
-      {"entry count one too many", [](Bytes& b) { writeLittle(b, countAt, uint32_t((b.size() - 76) / 16 + 1)); }},
+      {"entry count one too many",
+       [](Bytes& b) { writeLittle(b, countAt, uint32_t((b.size() - 76) / 16 + 1)); }},
       {"truncated table", [](Bytes& b) { b.resize(76 + 8); }},
       {"truncated header", [](Bytes& b) { b.resize(50); }},
       {"empty file", [](Bytes& b) { b.clear(); }},
       {"extension area past the end", [](Bytes& b) { writeLittle(b, 16, 0xFFFFFFF0u); }},
       {"extension area hides the table", [](Bytes& b) { writeLittle(b, 16, uint32_t(b.size() - 70)); }},
       // Over the cap even where the file would hold the table.
-      {"a million and one entries", [](Bytes& b) {
+      {"a million and one entries",
+       [](Bytes& b) {
          writeLittle(b, countAt, 1000001u);
          b.resize(76 + 16 * 1000001);
        }},
@@ -399,8 +405,13 @@ TEST_F(EFSTest, ARepeatedNameInAListingIsTakenOnce) {
   };
   const std::string replacement = "\xEF\xBF\xBD";  // what a cut UTF-8 sequence reads as
   std::vector<EfsPacker::File> files = {
-      listingFile("dup", {{"sub", true}, {"f.txt", false}, {"SUB", true}, {"F.TXT", false}, {"sub", true},
-                          {"\xC3", true}, {"\xE1", true}}),
+      listingFile("dup", {{"sub", true},
+                          {"f.txt", false},
+                          {"SUB", true},
+                          {"F.TXT", false},
+                          {"sub", true},
+                          {"\xC3", true},
+                          {"\xE1", true}}),
       listingFile("dup/sub", {{"a.txt", false}}),
       listingFile("dup/" + replacement, {{"b.txt", false}}),
   };
@@ -463,8 +474,12 @@ TEST(EFSNames, NormalisedForm) {
   const struct {
     const char* name;
     const char* normalised;
-  } cases[] = {{"Foo/Bar.PNG", "/foo/bar.png"}, {"\\foo", "/foo"}, {"/foo", "/foo"}, {"", "/"},
-               {"a\\B\\c", "/a/b/c"},           {"\xC3\x89t\xC3\xA9", "/\xC3\x89t\xC3\xA9"}};
+  } cases[] = {{"Foo/Bar.PNG", "/foo/bar.png"},
+               {"\\foo", "/foo"},
+               {"/foo", "/foo"},
+               {"", "/"},
+               {"a\\B\\c", "/a/b/c"},
+               {"\xC3\x89t\xC3\xA9", "/\xC3\x89t\xC3\xA9"}};
   for (const auto& c : cases) {
     std::string out;
     ASSERT_TRUE(EFS::normaliseName(c.name, out));

@@ -37,8 +37,8 @@ TEST(IODir, RecursiveListingOrderAndFlags) {
   EXPECT_EQ(KivWStringToChar(dir.path()).c_str(), base);
   // The folder's own entries (sorted bytewise) first, then each subfolder's.
   EXPECT_EQ(listOf(dir, IODIR_LIST_FILES, true),
-            (std::vector<std::string>{base + "/b.txt", base + "/z.txt", base + "/a/e.txt", base + "/sub/c.txt",
-                                      base + "/sub/deeper/d.txt"}));
+            (std::vector<std::string>{base + "/b.txt", base + "/z.txt", base + "/a/e.txt",
+                                      base + "/sub/c.txt", base + "/sub/deeper/d.txt"}));
   EXPECT_EQ(listOf(dir, IODIR_LIST_FOLDERS, false), (std::vector<std::string>{base + "/a", base + "/sub"}));
   EXPECT_EQ(listOf(dir, IODIR_LIST_FOLDERS, true),
             (std::vector<std::string>{base + "/a", base + "/sub", base + "/sub/deeper"}));

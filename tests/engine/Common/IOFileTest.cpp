@@ -27,7 +27,9 @@ std::string readAll(IOFile& file) {
 
 // Runs a test body with the working folder moved to `folder`.
 struct WorkingFolder {
-  explicit WorkingFolder(const std::string& folder) : previous(fs::current_path()) { fs::current_path(folder); }
+  explicit WorkingFolder(const std::string& folder) : previous(fs::current_path()) {
+    fs::current_path(folder);
+  }
   ~WorkingFolder() { fs::current_path(previous); }
   fs::path previous;
 };
@@ -37,9 +39,16 @@ TEST(FilePath, Extensions) {
     const char* path;
     const char* extension;
   } cases[] = {
-      {"dir.d/file", ""},     {".hidden", ""},        {"a.tar.gz", "gz"},        {"dir\\file.png", "png"},
-      {"dir/.cfg", "cfg"},    {"plain", ""},          {"x.", ""},                {"a/b.c/d.e", "e"},
-      {"", ""},               {"UI/Button.XML", "XML"},
+      {"dir.d/file", ""},
+      {".hidden", ""},
+      {"a.tar.gz", "gz"},
+      {"dir\\file.png", "png"},
+      {"dir/.cfg", "cfg"},
+      {"plain", ""},
+      {"x.", ""},
+      {"a/b.c/d.e", "e"},
+      {"", ""},
+      {"UI/Button.XML", "XML"},
   };
   for (const auto& c : cases) EXPECT_EQ(utf8(getFileExtension(KivWString(c.path))), c.extension) << c.path;
 }

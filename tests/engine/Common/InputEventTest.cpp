@@ -23,13 +23,13 @@ TEST(InputEvent, EveryKeyCodeHasItsOwnName) {
     unsigned code;
     const char* name;
   } anchors[] = {
-      {0, "none"},      {1, "left"},       {4, "down"},      {5, "select"},    {6, "0"},        {15, "9"},
-      {16, "*"},        {17, "#"},         {18, "SOFTLFT"},  {19, "SOFTRGT"},  {25, "esc"},     {26, "space"},
-      {27, "!"},        {28, "\""},        {31, "'"},        {47, "\\"},       {49, "|"},       {51, "`"},
-      {52, "a"},        {77, "z"},         {78, "delete"},   {79, "kp0"},      {88, "kp9"},     {89, "kp."},
-      {94, "kpenter"},  {95, "kp="},       {96, "insert"},   {100, "pagedown"}, {101, "f1"},    {115, "f15"},
-      {116, "numlock"}, {119, "rshift"},   {124, "lalt"},    {127, "lsuper"},  {128, "rsuper"}, {129, "mode"},
-      {130, "help"},    {133, "break"},    {136, "euro"},    {137, "count"},
+      {0, "none"},      {1, "left"},     {4, "down"},     {5, "select"},     {6, "0"},        {15, "9"},
+      {16, "*"},        {17, "#"},       {18, "SOFTLFT"}, {19, "SOFTRGT"},   {25, "esc"},     {26, "space"},
+      {27, "!"},        {28, "\""},      {31, "'"},       {47, "\\"},        {49, "|"},       {51, "`"},
+      {52, "a"},        {77, "z"},       {78, "delete"},  {79, "kp0"},       {88, "kp9"},     {89, "kp."},
+      {94, "kpenter"},  {95, "kp="},     {96, "insert"},  {100, "pagedown"}, {101, "f1"},     {115, "f15"},
+      {116, "numlock"}, {119, "rshift"}, {124, "lalt"},   {127, "lsuper"},   {128, "rsuper"}, {129, "mode"},
+      {130, "help"},    {133, "break"},  {136, "euro"},   {137, "count"},
   };
   for (const auto& a : anchors) EXPECT_EQ(nameOr(keyName(a.code)), a.name) << a.code;
 }

@@ -19,8 +19,8 @@ struct Padding {
 struct InputRecorder : Padding, PCInputListener {
   void onInputEvent(PCInputEvent& e) override {
     const char* name = e.getName();
-    log.push_back(std::to_string(e.getType()) + " " + std::to_string(e.getCode()) + " " + std::to_string(e.getX()) +
-                  "," + std::to_string(e.getY()) + " " + (name ? name : "null"));
+    log.push_back(std::to_string(e.getType()) + " " + std::to_string(e.getCode()) + " " +
+                  std::to_string(e.getX()) + "," + std::to_string(e.getY()) + " " + (name ? name : "null"));
   }
   Log log;
 };
@@ -36,7 +36,8 @@ TEST_F(PCInputListenerTest, FoldsTheSixCallbacksIntoOneRecord) {
   KeyboardManager::getInstance()->queueKeyEvent(KeyEvent(KEY_A, KeyEvent::KIND_PRESS, 'a'));
   KeyboardManager::getInstance()->queueKeyEvent(KeyEvent(KEY_A, KeyEvent::KIND_RELEASE, 0));
   StylusManager::getInstance()->queueStylusEvent(StylusEvent(BUTTON_RIGHT, StylusEvent::KIND_DOWN, 100, 200));
-  StylusManager::getInstance()->queueStylusEvent(StylusEvent(BUTTON_RIGHT, StylusEvent::KIND_MOVE, 101, 202, 1, 2));
+  StylusManager::getInstance()->queueStylusEvent(
+      StylusEvent(BUTTON_RIGHT, StylusEvent::KIND_MOVE, 101, 202, 1, 2));
   StylusManager::getInstance()->queueStylusEvent(StylusEvent(13, StylusEvent::KIND_UP, 1023, 767));
   runFrame();
   // The keyboard manager joined the task list first, so it dispatches first.

@@ -139,14 +139,31 @@ TEST(JOMParse, NumbersReadLikeStrtodInTheCLocaleAndRoundTrip) {
 // else the shortest text that does (C locale, as the tests run).
 TEST(JOMWrite, NumbersAreGTextWhenExactElseShortest) {
   std::mt19937_64 rng(5);
-  std::vector<double> values = {0.0, -0.0, 1, 0.5, 1e6, 999999, 1e-5, 1e-4, 123456, 1234567, 1e21, 1e100, 1e-300,
-                                5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, 3e9, -2.25};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1,
+                                0.5,
+                                1e6,
+                                999999,
+                                1e-5,
+                                1e-4,
+                                123456,
+                                1234567,
+                                1e21,
+                                1e100,
+                                1e-300,
+                                5e-324,
+                                2.2250738585072014e-308,
+                                1.7976931348623157e308,
+                                3e9,
+                                -2.25};
   for (int i = 0; i < 20000; ++i) {
     uint64_t bits = rng();
     double v;
     std::memcpy(&v, &bits, sizeof v);
     if (std::isfinite(v)) values.push_back(v);
-    values.push_back(static_cast<double>(static_cast<float>(static_cast<double>(rng() % 2000000) / 1000.0 - 1000.0)));
+    values.push_back(
+        static_cast<double>(static_cast<float>(static_cast<double>(rng() % 2000000) / 1000.0 - 1000.0)));
     values.push_back(static_cast<double>(static_cast<int64_t>(rng() % 20000000) - 10000000));
   }
   for (double v : values) {
@@ -169,8 +186,9 @@ TEST(JOMParse, NumberTokenIsCutAt127Characters) {
 
 TEST(JOMParse, StringsKeepUtf16UnitsAndSurrogatePairs) {
   JOM doc;
-  const std::string text = "{\"e\":\"\xC3\xA9\",\"g\":\"\xF0\x9F\x98\x80\",\"l\":\"\\u00e9\",\"u\":\"\\u00E9\","
-                           "\"p\":\"\\ud83d\\ude00\",\"bad\":\"\xC3(\xC0\x80\"}";
+  const std::string text =
+      "{\"e\":\"\xC3\xA9\",\"g\":\"\xF0\x9F\x98\x80\",\"l\":\"\\u00e9\",\"u\":\"\\u00E9\","
+      "\"p\":\"\\ud83d\\ude00\",\"bad\":\"\xC3(\xC0\x80\"}";
   ASSERT_TRUE(doc.parse(text.c_str(), static_cast<uint32_t>(text.size())));
   auto units = [&](const char* name) { return unitsOf(*doc.getRoot()->member(KivWString(name))->getText()); };
   EXPECT_EQ(units("e"), u"\u00E9");
@@ -185,8 +203,8 @@ TEST(JOMParse, StringsKeepUtf16UnitsAndSurrogatePairs) {
 
 TEST(JOMParse, NestingDepthIsLimited) {
   auto nested = [](int depth) {
-    return "{\"a\":" + std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']') +
-           "}";
+    return "{\"a\":" + std::string(static_cast<size_t>(depth), '[') +
+           std::string(static_cast<size_t>(depth), ']') + "}";
   };
   EXPECT_NE(roundTrip(nested(JOM::kMaxDepth)), "<fail>");
   EXPECT_EQ(roundTrip(nested(JOM::kMaxDepth + 1)), "<fail>");
@@ -239,9 +257,10 @@ TEST(JOMDocument, FailedParseLeavesNoRootAndGettersKeepTheirDefaults) {
 
 TEST(JOMGetters, ObjectMembersReadLeniently) {
   JOM doc;
-  const std::string text = R"({"numstr":"12.5","one":[3.7],"neg":-3.9,"big":1e20,"obj":{"x":1},"two":[1,2],)"
-                           R"("objs":[{"x":1},{"x":2}],"empty":[],"t":true,"tt":[true],"t2":[true,true],"tstr":"true",)"
-                           R"("s":"text","ss":["in"],"n":null})";
+  const std::string text =
+      R"({"numstr":"12.5","one":[3.7],"neg":-3.9,"big":1e20,"obj":{"x":1},"two":[1,2],)"
+      R"("objs":[{"x":1},{"x":2}],"empty":[],"t":true,"tt":[true],"t2":[true,true],"tstr":"true",)"
+      R"("s":"text","ss":["in"],"n":null})";
   ASSERT_TRUE(doc.parse(text.c_str(), static_cast<uint32_t>(text.size())));
   const JOM::Object& o = *doc.getRoot();
   auto k = [](const char* s) { return KivWString(s); };
@@ -344,7 +363,9 @@ void expectSameObject(const JOM::Object* ours, const nlohmann::json& theirs, con
 void expectSame(const JOM::Value* ours, const nlohmann::json& theirs, const std::string& path) {
   ASSERT_NE(ours, nullptr) << path;
   switch (theirs.type()) {
-    case nlohmann::json::value_t::null: EXPECT_EQ(ours->getType(), JOM::TYPE_NULL) << path; break;
+    case nlohmann::json::value_t::null:
+      EXPECT_EQ(ours->getType(), JOM::TYPE_NULL) << path;
+      break;
     case nlohmann::json::value_t::boolean:
       EXPECT_EQ(ours->getType(), theirs.get<bool>() ? JOM::TYPE_TRUE : JOM::TYPE_FALSE) << path;
       break;
@@ -362,14 +383,16 @@ void expectSame(const JOM::Value* ours, const nlohmann::json& theirs, const std:
       ASSERT_EQ(ours->getType(), JOM::TYPE_ARRAY) << path;
       const JOM::Array* array = ours->getArray();
       ASSERT_EQ(array->count(), theirs.size()) << path;
-      for (unsigned i = 0; i < array->count(); ++i) expectSame(array->at(i), theirs[i], path + "[" + std::to_string(i) + "]");
+      for (unsigned i = 0; i < array->count(); ++i)
+        expectSame(array->at(i), theirs[i], path + "[" + std::to_string(i) + "]");
       break;
     }
     case nlohmann::json::value_t::object:
       ASSERT_EQ(ours->getType(), JOM::TYPE_OBJECT) << path;
       expectSameObject(ours->getObject(), theirs, path);
       break;
-    default: ADD_FAILURE() << path;
+    default:
+      ADD_FAILURE() << path;
   }
 }
 

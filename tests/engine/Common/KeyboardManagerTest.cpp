@@ -39,12 +39,14 @@ TEST_F(KeyboardManagerTest, KeysWithoutCharacter) {
     bool givesChar;
   };
   const Case cases[] = {
-      {KEY_SELECT, 0, false},  {18, 0, false},         {19, 0, false},          {KEY_PAUSE, 0, false},
-      {116, 0, false},         {119, 0, false},        {120, 0, false},         {124, 0, false},
-      {127, 0, false},         {KEY_MODE, 0, false},   {KEY_PRINT, 0, false},   {132, 0, false},
-      {133, 0, false},         {KEY_MENU, 0, false},   {KEY_KP5, 0, false},     {KEY_KP5, '5', true},
-      {KEY_HELP, 0, true},     {135, 0, true},         {KEY_EURO, 0x20AC, true}, {KEY_NONE, 0, true},
-      {KEY_LEFT, 0, true},     {KEY_DOWN, 0, true},    {KEY_F4, 0, true},        {KEY_ESCAPE, 27, true},
+      {KEY_SELECT, 0, false},   {18, 0, false},         {19, 0, false},
+      {KEY_PAUSE, 0, false},    {116, 0, false},        {119, 0, false},
+      {120, 0, false},          {124, 0, false},        {127, 0, false},
+      {KEY_MODE, 0, false},     {KEY_PRINT, 0, false},  {132, 0, false},
+      {133, 0, false},          {KEY_MENU, 0, false},   {KEY_KP5, 0, false},
+      {KEY_KP5, '5', true},     {KEY_HELP, 0, true},    {135, 0, true},
+      {KEY_EURO, 0x20AC, true}, {KEY_NONE, 0, true},    {KEY_LEFT, 0, true},
+      {KEY_DOWN, 0, true},      {KEY_F4, 0, true},      {KEY_ESCAPE, 27, true},
       {KEY_KP0 + 4, '4', true}, {KEY_KP0 + 6, 0, true}, {KEY_PAUSE - 1, 13, true},
   };
   for (const Case& c : cases) {
@@ -75,7 +77,7 @@ TEST_F(KeyboardManagerTest, RepeatTimingInWholeFrames) {
   };
   for (frame = 1; frame <= 60; ++frame) {
     if (frame == 40) press(KEY_PAUSE);  // gives no character, so b stays armed
-    if (frame == 41) {                   // other keys go up: b keeps repeating
+    if (frame == 41) {                  // other keys go up: b keeps repeating
       release(KEY_PAUSE);
       release(KEY_A + 2);
     }

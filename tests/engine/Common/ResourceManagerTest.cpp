@@ -75,7 +75,8 @@ TEST_F(ResourceManagerTest, LocaleOverridePassWinsAndASecondLoadAddsNothing) {
   EXPECT_EQ(manager->getResourceCount(), 2u);
   EXPECT_TRUE(log.contains("loadPackage(Common)"));
   EXPECT_TRUE(log.contains("sFullPath=" + data.path() + "/Loc/fr/Common"));
-  EXPECT_TRUE(log.contains("ResID: \"Common/a.txt\", ResFilename: \"" + data.path() + "/Loc/fr/Common/a.txt\""));
+  EXPECT_TRUE(
+      log.contains("ResID: \"Common/a.txt\", ResFilename: \"" + data.path() + "/Loc/fr/Common/a.txt\""));
   EXPECT_TRUE(manager->loadPackage(KivWString("Common")));
   EXPECT_EQ(manager->getResourceCount(), 2u);
   EXPECT_FALSE(manager->loadPackage(KivWString("Missing")));
@@ -181,8 +182,9 @@ TEST_F(ResourceManagerTest, ExtensionsAreRegisteredOnce) {
   LogCapture log;
   manager->addResourceType(classNameHash("Something"), KivWString("abc"));
   EXPECT_TRUE(log.contains("Adding resource type abc"));
-  EXPECT_EQ(assertMessageOf([&] { manager->addResourceType(classNameHash("JSONResource"), KivWString("txt")); }),
-            "Extension has been added already");
+  EXPECT_EQ(
+      assertMessageOf([&] { manager->addResourceType(classNameHash("JSONResource"), KivWString("txt")); }),
+      "Extension has been added already");
   EXPECT_EQ(manager->getResourceType(KivWString("txt")), classNameHash("DataResource"));
   EXPECT_EQ(manager->getResourceType(KivWString("TXT")), 0u);
 }
@@ -206,7 +208,8 @@ TEST_F(ResourceManagerTest, DuplicateIdsKeepTheFirstResource) {
 TEST_F(ResourceManagerTest, AssignDataErrorsOfTheCaller) {
   EXPECT_EQ(assertMessageOf([&] { manager->assignData(KivWString("a.txt"), nullptr, 0); }),
             "Data is null in assign data");
-  EXPECT_EQ(assertMessageOf([&] { assign("a.nothing", "x"); }), "Invalid resource extension passed to assignData");
+  EXPECT_EQ(assertMessageOf([&] { assign("a.nothing", "x"); }),
+            "Invalid resource extension passed to assignData");
   manager->addResourceType(classNameHash("NoFactory"), KivWString("nof"));
   EXPECT_EQ(assertMessageOf([&] { assign("a.nof", "x"); }), "The class is not a DataResource");
   EXPECT_EQ(manager->getResourceCount(), 0u);
@@ -218,16 +221,15 @@ TEST_F(ResourceManagerTest, ArchiveAndLooseFilesGiveTheSameIds) {
   // Loose files.
   for (const auto& [name, text] : files) data.write(name, text);
   ASSERT_TRUE(manager->loadPackage(KivWString("Common")));
-  auto allIds = [&] {
-    return idsOf(manager->listResources(KivWString("Common"), KivWString("*"), true));
-  };
+  auto allIds = [&] { return idsOf(manager->listResources(KivWString("Common"), KivWString("*"), true)); };
   const std::vector<std::string> looseIds = allIds();
   manager->unloadLevel(0);
 
   // The same files in an archive under another data root.
   TempFolder other;
   std::vector<EfsPacker::File> packed;
-  for (const auto& [name, text] : files) packed.push_back({name, std::vector<uint8_t>(text.begin(), text.end())});
+  for (const auto& [name, text] : files)
+    packed.push_back({name, std::vector<uint8_t>(text.begin(), text.end())});
   std::vector<uint8_t> archive;
   std::string error;
   ASSERT_TRUE(EfsPacker::pack(packed, EfsPacker::Options(), archive, error)) << error;
@@ -275,7 +277,8 @@ TEST_F(ResourceManagerTest, EmptyFilesLoadAndUnreadableOnesAreSkipped) {
   EXPECT_EQ(empty->getSize(), 0u);
   EXPECT_EQ(textOf(get("Pack/ok.txt")), "ok");
   EXPECT_EQ(get("Pack/broken.txt"), nullptr);
-  EXPECT_TRUE(log.contains("ERROR: Unable to read resource file \"" + data.path() + "/Pack/broken.txt\" - skipped"));
+  EXPECT_TRUE(
+      log.contains("ERROR: Unable to read resource file \"" + data.path() + "/Pack/broken.txt\" - skipped"));
 }
 
 TEST_F(ResourceManagerTest, ImagesReadAValidTextureCacheAndDropADamagedOne) {
@@ -288,9 +291,9 @@ TEST_F(ResourceManagerTest, ImagesReadAValidTextureCacheAndDropADamagedOne) {
   data.write("Pics/short.png", "SHORT-PNG");
   data.write("Pics/npot.png", "NPOT-PNG");
   const auto good = ch32(3, 2, 4, 2, 4 * 4 * 2);
-  cache.write("Loc/fr/Pics/loc.png", good);                 // keyed with the locale folder
+  cache.write("Loc/fr/Pics/loc.png", good);  // keyed with the locale folder
   cache.write("Pics/good.png", good);
-  cache.write("Pics/short.png", ch32(3, 2, 4, 2, 31));      // pixels cut short
+  cache.write("Pics/short.png", ch32(3, 2, 4, 2, 31));        // pixels cut short
   cache.write("Pics/npot.png", ch32(3, 2, 3, 2, 4 * 3 * 2));  // texture size not a power of two
   LogCapture log;
   ASSERT_TRUE(manager->loadPackage(KivWString("Pics")));
@@ -301,7 +304,8 @@ TEST_F(ResourceManagerTest, ImagesReadAValidTextureCacheAndDropADamagedOne) {
   EXPECT_EQ(textOf(get("Pics/npot.png")), "NPOT-PNG");
   EXPECT_FALSE(std::filesystem::exists(cache / "Pics/short.png"));
   EXPECT_FALSE(std::filesystem::exists(cache / "Pics/npot.png"));
-  EXPECT_TRUE(log.contains("WARNING: Dropping damaged texture cache file \"" + cache.path() + "/Pics/short.png\""));
+  EXPECT_TRUE(
+      log.contains("WARNING: Dropping damaged texture cache file \"" + cache.path() + "/Pics/short.png\""));
   auto* loc = dynamic_cast<DataResource*>(get("Pics/loc.png"));
   EXPECT_EQ(std::string(KivWStringToChar(loc->getSourceName()).c_str()), "Loc/fr/Pics/loc.png");
 }
@@ -323,7 +327,9 @@ TEST_F(ResourceManagerTest, GraphicsHooksSeeLoadsAndImages) {
   registerFakeImages(manager);
   ResourceManager::GraphicsHooks hooks;
   hooks.renderWhileLoading = [] { ++g_frames; };
-  hooks.imageAssigned = [](KivResource*, const KivWString& id) { g_assigned.push_back(KivWStringToChar(id).c_str()); };
+  hooks.imageAssigned = [](KivResource*, const KivWString& id) {
+    g_assigned.push_back(KivWStringToChar(id).c_str());
+  };
   hooks.imageData = [](KivResource*, const uint8_t* data, uint32_t size) {
     g_imageData.emplace_back(reinterpret_cast<const char*>(data), size);
   };

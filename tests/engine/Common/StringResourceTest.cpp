@@ -56,7 +56,8 @@ TEST_F(StringTableTest, ProblemsAreLoggedAndSkipped) {
       {"<R><S></S></R>", ""},
       {"<R></R>", "StringResource: Failed to find Strings Element"},
       {"", "StringResource: Failed to find Root Element"},
-      {"<R><S><E text=\"no id\"/><E id=\"k\" text=\"v\"/></S></R>", "StringResource: Fail to find Attribute id"},
+      {"<R><S><E text=\"no id\"/><E id=\"k\" text=\"v\"/></S></R>",
+       "StringResource: Fail to find Attribute id"},
   };
   int n = 0;
   for (const auto& c : cases) {

@@ -23,8 +23,8 @@ TEST(StringUtils, Compare) {
     int result;
   };
   char copy[] = "same";
-  const Case cases[] = {{"a", "B", 1},       {"same", copy, 0}, {"ab", "abc", -1},
-                        {"\x80", "a", -1},   {"", "", 0},       {"b", "a", 1}};
+  const Case cases[] = {{"a", "B", 1},     {"same", copy, 0}, {"ab", "abc", -1},
+                        {"\x80", "a", -1}, {"", "", 0},       {"b", "a", 1}};
   for (const auto& c : cases) EXPECT_EQ(stringCompare(c.a, c.b), c.result) << c.a << " vs " << c.b;
   const char* same = "x";
   EXPECT_EQ(stringCompare(same, same), 0);
@@ -45,14 +45,15 @@ TEST(StringUtils, Find) {
     int result;
   };
   const Case cases[] = {
-      {"b", "ABC", 0, -1, false, 1},  {"b", "ABC", 0, -1, true, -1}, {"c", "abc", 0, 2, true, -1},
-      {"c", "abc", 0, 3, true, 2},    {"", "abc", 2, -1, true, 2},   {"bc", "abcbc", 2, -1, true, 3},
+      {"b", "ABC", 0, -1, false, 1},    {"b", "ABC", 0, -1, true, -1}, {"c", "abc", 0, 2, true, -1},
+      {"c", "abc", 0, 3, true, 2},      {"", "abc", 2, -1, true, 2},   {"bc", "abcbc", 2, -1, true, 3},
       {"abcd", "abc", 0, -1, true, -1}, {"a", "abc", 5, -1, true, -1}, {"[", "{[", 0, -1, false, 1},
   };
   for (const auto& c : cases)
     EXPECT_EQ(stringFind(c.needle, c.text, c.start, c.count, c.caseSensitive), c.result)
         << c.needle << " in " << c.text;
-  EXPECT_EQ(assertMessageOf([] { stringFind(nullptr, "a", 0, -1, true); }), "NULL source string passed to stringFind");
+  EXPECT_EQ(assertMessageOf([] { stringFind(nullptr, "a", 0, -1, true); }),
+            "NULL source string passed to stringFind");
 }
 
 TEST(StringUtils, Copy) {
@@ -66,7 +67,8 @@ TEST(StringUtils, Copy) {
   char small[4];
   stringCopyChecked(small, sizeof small, "abcdef", 10);
   EXPECT_STREQ(small, "abc");
-  EXPECT_EQ(assertMessageOf([] { stringCopy(nullptr, "a", 1); }), "NULL destination string passed to stringCopy");
+  EXPECT_EQ(assertMessageOf([] { stringCopy(nullptr, "a", 1); }),
+            "NULL destination string passed to stringCopy");
   EXPECT_EQ(assertMessageOf([&] { stringCopy(dst, nullptr, 1); }), "NULL source string passed to stringCopy");
 }
 
@@ -75,8 +77,9 @@ TEST(StringUtils, Numbers) {
     const char* text;
     int value;
   };
-  const IntCase ints[] = {{"-12x", -12}, {"+", 0}, {"", 0}, {nullptr, 0}, {"42", 42},
-                          {"+7", 7},     {"2147483648", -2147483647 - 1}, {" 5", 0}};
+  const IntCase ints[] = {
+      {"-12x", -12}, {"+", 0}, {"", 0}, {nullptr, 0}, {"42", 42}, {"+7", 7}, {"2147483648", -2147483647 - 1},
+      {" 5", 0}};
   for (const auto& c : ints) EXPECT_EQ(stringToInt(c.text), c.value) << (c.text ? c.text : "null");
   struct FloatCase {
     const char* text;
@@ -112,8 +115,8 @@ TEST(StringUtils, TokensOfASpaceSeparatedList) {
   EXPECT_TRUE(stringListHasToken(list, "GL_OES_a"));
   EXPECT_TRUE(stringListHasToken(list, "GL_OES_ab"));
   EXPECT_TRUE(stringListHasToken(list, "GL_EXT_c"));
-  EXPECT_FALSE(stringListHasToken(list, "GL_OES"));   // a prefix of a token
-  EXPECT_FALSE(stringListHasToken(list, "OES_a"));    // a suffix of a token
+  EXPECT_FALSE(stringListHasToken(list, "GL_OES"));  // a prefix of a token
+  EXPECT_FALSE(stringListHasToken(list, "OES_a"));   // a suffix of a token
   EXPECT_FALSE(stringListHasToken(list, "GL_EXT_c "));
   EXPECT_FALSE(stringListHasToken(nullptr, "x"));
   EXPECT_FALSE(stringListHasToken(list, ""));
@@ -128,7 +131,8 @@ TEST(StringUtils, MemoryHelpers) {
   EXPECT_EQ(b[0], 0);
   EXPECT_EQ(b[11], 0xAB);
   EXPECT_EQ(b[12], a[12]);
-  EXPECT_EQ(assertMessageOf([&] { memoryCopy(nullptr, a, 1); }), "NULL destination buffer passed to memoryCopy");
+  EXPECT_EQ(assertMessageOf([&] { memoryCopy(nullptr, a, 1); }),
+            "NULL destination buffer passed to memoryCopy");
   EXPECT_EQ(assertMessageOf([&] { memoryCopy(b, nullptr, 1); }), "NULL source buffer passed to memoryCopy");
   EXPECT_EQ(assertMessageOf([] { memorySet(nullptr, 0, 1); }), "NULL destination buffer passed to memorySet");
 }

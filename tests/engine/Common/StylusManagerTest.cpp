@@ -9,12 +9,13 @@ namespace {
 using Log = std::vector<std::string>;
 
 std::string stylusText(const char* what, const StylusEvent& e) {
-  return std::string(what) + " b" + std::to_string(e.button) + " " + std::to_string(e.x) + "," + std::to_string(e.y) +
-         " " + std::to_string(e.dx) + "," + std::to_string(e.dy);
+  return std::string(what) + " b" + std::to_string(e.button) + " " + std::to_string(e.x) + "," +
+         std::to_string(e.y) + " " + std::to_string(e.dx) + "," + std::to_string(e.dy);
 }
 
 struct StylusRecorder : StylusListener {
-  explicit StylusRecorder(Log* shared = nullptr, std::string tag = "") : out(shared ? shared : &own), tag(std::move(tag)) {}
+  explicit StylusRecorder(Log* shared = nullptr, std::string tag = "")
+      : out(shared ? shared : &own), tag(std::move(tag)) {}
   void onStylusMove(StylusEvent e) override { record("move", e); }
   void onStylusDown(StylusEvent e) override { record("down", e); }
   void onStylusUp(StylusEvent e) override { record("up", e); }
@@ -42,13 +43,14 @@ TEST_F(StylusManagerTest, DeliversByKindInOrder) {
   runFrame();
   queue(StylusEvent(BUTTON_LEFT, StylusEvent::KIND_DOWN, 10, 20));
   queue(StylusEvent(BUTTON_RIGHT, StylusEvent::KIND_MOVE, 11, 22, 1, 2));
-  queue(StylusEvent());  // kind 4: queued, never delivered
+  queue(StylusEvent());                                  // kind 4: queued, never delivered
   queue(StylusEvent(13, StylusEvent::KIND_DOWN, 5, 5));  // SDL button 7
   queue(StylusEvent(BUTTON_LEFT, StylusEvent::KIND_UP, 1023, 767));
   queue(StylusEvent(BUTTON_LEFT, 3, 1, 1));
   EXPECT_TRUE(pointer.own.empty());
   runFrame();
-  EXPECT_EQ(pointer.own, (Log{"down b1 10,20 0,0", "move b2 11,22 1,2", "down b13 5,5 0,0", "up b1 1023,767 0,0"}));
+  EXPECT_EQ(pointer.own,
+            (Log{"down b1 10,20 0,0", "move b2 11,22 1,2", "down b13 5,5 0,0", "up b1 1023,767 0,0"}));
   runFrame();
   EXPECT_EQ(pointer.own.size(), 4u);  // the queue was emptied
 }

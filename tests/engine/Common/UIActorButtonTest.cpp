@@ -97,10 +97,12 @@ TEST_F(UIActorButtonTest, HitTestTable) {
     float x, y;
     bool hit;
   } cases[] = {
-      {bare, nullptr, 120, 110, true},    {bare, nullptr, 100, 110, false}, {bare, nullptr, 96, 110, false},
-      {padded, nullptr, 96, 110, true},   {padded, nullptr, 144, 110, true}, {padded, nullptr, 120, 96, true},
-      {padded, nullptr, 120, 124, true},  {padded, nullptr, 95, 110, false}, {padded, nullptr, 120, 125, false},
-      {pixel, nullptr, 108, 108, true},   {pixel, "0.6", 108, 108, false},   {pixel, "0", 108, 108, true},
+      {bare, nullptr, 120, 110, true},    {bare, nullptr, 100, 110, false},
+      {bare, nullptr, 96, 110, false},    {padded, nullptr, 96, 110, true},
+      {padded, nullptr, 144, 110, true},  {padded, nullptr, 120, 96, true},
+      {padded, nullptr, 120, 124, true},  {padded, nullptr, 95, 110, false},
+      {padded, nullptr, 120, 125, false}, {pixel, nullptr, 108, 108, true},
+      {pixel, "0.6", 108, 108, false},    {pixel, "0", 108, 108, true},
       {pixel, "0.1", 117, 108, false},
   };
   for (const auto& c : cases) {
@@ -138,7 +140,8 @@ TEST_F(UIActorButtonTest, NineGridSizesFromGrid9SizeAndFromAStyleAfterTheRetry) 
 
   auto* style = new UIStyle;
   style->setId(KivWString("panel"));
-  const char* const attributes[][2] = {{"left", "4"}, {"right", "25%"}, {"top", "2"}, {"width", "120"}, {"height", "40"}};
+  const char* const attributes[][2] = {
+      {"left", "4"}, {"right", "25%"}, {"top", "2"}, {"width", "120"}, {"height", "40"}};
   for (const auto& a : attributes) {
     UIAttribute* attribute = new UIAttribute(uiAttribute(a[0], a[1]));
     style->addAttribute(attribute, false);
@@ -187,7 +190,9 @@ TEST_F(UIActorButtonTest, SpriteRepeatIsWrittenBack) {
   const struct {
     const char* value;
     const char* writes;  // null: no spriteRepeat
-  } cases[] = {{"inf", "spriteRepeat=\"inf\""}, {"true", "spriteRepeat=\"inf\""}, {"2.5", "spriteRepeat=\"2.5\""},
+  } cases[] = {{"inf", "spriteRepeat=\"inf\""},
+               {"true", "spriteRepeat=\"inf\""},
+               {"2.5", "spriteRepeat=\"2.5\""},
                {"0", nullptr}};
   for (const auto& c : cases) {
     UIActorButton b;

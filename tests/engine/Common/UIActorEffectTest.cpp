@@ -109,7 +109,8 @@ TEST_F(UIActorEffectTest, MissingResourcesAreLoggedAndStillHandled) {
     const char* line;
   } cases[] = {
       {"resource", "", "ERROR: No resource specified"},
-      {"resource", "Effects/Gone.psi", "ERROR: Unable to find resource=\"Effects/Gone.psi\" id=\"fx\". Skipping..."},
+      {"resource", "Effects/Gone.psi",
+       "ERROR: Unable to find resource=\"Effects/Gone.psi\" id=\"fx\". Skipping..."},
       {"texture", "", "ERROR: No texture specified. Skipping..."},
       // A resource that is no picture is no texture.
       {"texture", "Effects/Spark.psi", "ERROR: Unable to find texture=\"Effects/Spark.psi\" . Skipping..."},
@@ -129,7 +130,8 @@ TEST_F(UIActorEffectTest, MissingResourcesAreLoggedAndStillHandled) {
   }
   UIActorEffect fx;
   const UIAttribute* none = nullptr;
-  EXPECT_EQ(assertMessageOf([&] { fx.setAttribute(none); }), "NULL pointer passet to UIActorEffect::setAttribute");
+  EXPECT_EQ(assertMessageOf([&] { fx.setAttribute(none); }),
+            "NULL pointer passet to UIActorEffect::setAttribute");
 }
 
 TEST_F(UIActorEffectTest, RowsDivideThePictureWidthAndColsItsHeight) {
@@ -228,8 +230,9 @@ TEST_F(UIActorEffectTest, WritesItsInputsAfterTheActorBase) {
   fx->serialize(w);
   const std::string xml = w.xml();
   EXPECT_EQ(xml.rfind("<UIActor> class=\"UIActorEffect\" id=\"fx\" position=", 0), 0u) << xml;
-  const std::string tail = " enabled=\"true\" resource=\"Effects/Spark.psi\" texture=\"Gfx/Cells.png\" rows=\"4\""
-                           " cols=\"2\" fps=\"12\"</>";
+  const std::string tail =
+      " enabled=\"true\" resource=\"Effects/Spark.psi\" texture=\"Gfx/Cells.png\" rows=\"4\""
+      " cols=\"2\" fps=\"12\"</>";
   ASSERT_GE(xml.size(), tail.size());
   EXPECT_EQ(xml.substr(xml.size() - tail.size()), tail);
   UIActorEffect bare;

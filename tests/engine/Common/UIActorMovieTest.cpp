@@ -125,7 +125,8 @@ TEST_F(UIActorMovieTest, AttributesTypeAndWrittenForm) {
   movie.setVisible(false);
   EXPECT_FALSE(movie.getMovieActor()->isVisible());
   const UIAttribute* none = nullptr;
-  EXPECT_EQ(assertMessageOf([&] { movie.setAttribute(none); }), "NULL pointer passet to UIActorMovie::setAttribute");
+  EXPECT_EQ(assertMessageOf([&] { movie.setAttribute(none); }),
+            "NULL pointer passet to UIActorMovie::setAttribute");
 }
 
 }  // namespace

@@ -42,12 +42,12 @@ void runMoves(UILayer& layer, UIActorParallax* primary, UIActorParallax* followe
   for (size_t i = 0; i < moves.size(); ++i) {
     const Move& m = moves[i];
     primary->moveBy(m.dx, m.dy);
-    EXPECT_EQ(primary->getPosition(), m.primary) << "move " << i << " primary " << primary->getPosition().x << ","
-                                                 << primary->getPosition().y;
-    EXPECT_EQ(follower->getPosition(), m.follower) << "move " << i << " follower " << follower->getPosition().x
-                                                   << "," << follower->getPosition().y;
-    EXPECT_EQ(reversed->getPosition(), m.reversed) << "move " << i << " reversed " << reversed->getPosition().x
-                                                   << "," << reversed->getPosition().y;
+    EXPECT_EQ(primary->getPosition(), m.primary)
+        << "move " << i << " primary " << primary->getPosition().x << "," << primary->getPosition().y;
+    EXPECT_EQ(follower->getPosition(), m.follower)
+        << "move " << i << " follower " << follower->getPosition().x << "," << follower->getPosition().y;
+    EXPECT_EQ(reversed->getPosition(), m.reversed)
+        << "move " << i << " reversed " << reversed->getPosition().x << "," << reversed->getPosition().y;
   }
 }
 
@@ -166,7 +166,8 @@ TEST(UIActorParallax, WritesObjectAttributesPositionSizeFlagsAndPrimary) {
   plane->serialize(w);
   EXPECT_EQ(w.xml(),
             "<UIActor> class=\"UIActorParallax\" id=\"back\"<UIAttribute> name=\"tone\" value=\"warm\"</>"
-            " position=\"-12.50,0.00\" size=\"2048.00,768.00\" visible=\"true\" enabled=\"false\" primary=\"true\"</>");
+            " position=\"-12.50,0.00\" size=\"2048.00,768.00\" visible=\"true\" enabled=\"false\" "
+            "primary=\"true\"</>");
   UIActorParallax other;
   MemorySerializer w2;
   other.writeAttributes(w2);

@@ -38,8 +38,8 @@ std::string pose(UIActor& a) {
   const float* b = a.getBorder();
   std::snprintf(text, sizeof text, "pos %.2f,%.2f tr %.2f,%.2f sc %.2f,%.2f rot %.4f b %.0f,%.0f,%.0f,%.0f",
                 a.getPosition().x, a.getPosition().y, a.GxActor2DAttribute::getPosition()->x,
-                a.GxActor2DAttribute::getPosition()->y, a.getScale()->x, a.getScale()->y, a.getRotation(), b[0], b[1],
-                b[2], b[3]);
+                a.GxActor2DAttribute::getPosition()->y, a.getScale()->x, a.getScale()->y, a.getRotation(),
+                b[0], b[1], b[2], b[3]);
   return text;
 }
 
@@ -106,8 +106,8 @@ TEST(UIActorAttributes, FlagsBlendModesAndAnchorsReset) {
   const struct {
     const char* value;
     int mode;
-  } blends[] = {{"blend", 0}, {"add", 1}, {"sub", 2}, {"modulate", 3}, {"add_modulate", 4},
-                {"modulatemasked", 5}, {"", 0}, {"ADD", 0}};
+  } blends[] = {{"blend", 0},          {"add", 1}, {"sub", 2}, {"modulate", 3}, {"add_modulate", 4},
+                {"modulatemasked", 5}, {"", 0},    {"ADD", 0}};
   for (const auto& b : blends) {
     a.setBlendMode(9);
     a.setAttribute(makeAttr("blend", b.value));
@@ -127,9 +127,17 @@ TEST(UIActor, ParseRelativeSize) {
     const char* text;
     int base, expected;
   } cases[] = {
-      {"50%", 1024, 512}, {"50%-10", 1024, 502}, {"50%+10", 1024, 522}, {"100", 1024, 100},
-      {"33%", 100, 33},   {"33%", 101, 33},      {"-10%", 15, -2},      {"", 100, 0},
-      {"12x%", 100, 12},  {"50%10", 1024, 512},  {"99999999999%", 1024, INT_MAX},
+      {"50%", 1024, 512},
+      {"50%-10", 1024, 502},
+      {"50%+10", 1024, 522},
+      {"100", 1024, 100},
+      {"33%", 100, 33},
+      {"33%", 101, 33},
+      {"-10%", 15, -2},
+      {"", 100, 0},
+      {"12x%", 100, 12},
+      {"50%10", 1024, 512},
+      {"99999999999%", 1024, INT_MAX},
   };
   for (const auto& c : cases) EXPECT_EQ(UIActor::parseRelativeSize(c.text, c.base), c.expected) << c.text;
 }
@@ -209,11 +217,13 @@ TEST(UIActorWriting, AttributesAsExactText) {
   a.setScale(Vector2(1e20f, 1));  // no number is cut short
   MemorySerializer w;
   a.serialize(w);
-  EXPECT_EQ(w.xml(),
-            "<UIActor> id=\"ok\"<UIAttribute> name=\"tooltip\" value=\"Press \"OK\"\"</>"
-            " position=\"12.35,-3.00\" translate=\"1.00,2.00\" scale=\"100000002004087734272.00,1.00\" rotate=\"45.000\""
-            " rotateCenter=\"0.00,0.00\" skew=\"0.00,0.00\" focusable=\"true\" visible=\"true\" enabled=\"true\""
-            " colorBlend=\"add\" initAnim=\"fadeIn\"</>");
+  EXPECT_EQ(
+      w.xml(),
+      "<UIActor> id=\"ok\"<UIAttribute> name=\"tooltip\" value=\"Press \"OK\"\"</>"
+      " position=\"12.35,-3.00\" translate=\"1.00,2.00\" scale=\"100000002004087734272.00,1.00\" "
+      "rotate=\"45.000\""
+      " rotateCenter=\"0.00,0.00\" skew=\"0.00,0.00\" focusable=\"true\" visible=\"true\" enabled=\"true\""
+      " colorBlend=\"add\" initAnim=\"fadeIn\"</>");
 }
 
 const char* kActorFile = R"(<KIV>

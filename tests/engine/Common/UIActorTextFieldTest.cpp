@@ -125,7 +125,8 @@ TEST_F(UIActorTextFieldTest, AScriptedEditingSession) {
   EXPECT_EQ(narrow(field->getSelectedText()), "bcd");
   expectState("abcd", 1);
   const uint8_t* inverse = field->getSelectionActor()->getColor();
-  EXPECT_EQ((std::vector<int>{inverse[0], inverse[1], inverse[2], inverse[3]}), (std::vector<int>{245, 235, 225, 255}));
+  EXPECT_EQ((std::vector<int>{inverse[0], inverse[1], inverse[2], inverse[3]}),
+            (std::vector<int>{245, 235, 225, 255}));
   EXPECT_EQ(field->getCaret()->getColor()[0], 10);
   EXPECT_TRUE(field->getCaret()->isVisible());
   EXPECT_EQ(changes(), Lines{});
@@ -205,8 +206,8 @@ TEST_F(UIActorTextFieldTest, DrawablesWriteBackAndAttributes) {
   // Caret, selection, after, before: the caret box beneath the texts.
   std::vector<GxActor2D*> drawn;
   for (GxActor2D* d : layer->getLayer2D()->getActors()) drawn.push_back(d);
-  EXPECT_EQ(drawn, (std::vector<GxActor2D*>{field->getCaret(), field->getSelectionActor(), field->getAfterActor(),
-                                            field->getBeforeActor()}));
+  EXPECT_EQ(drawn, (std::vector<GxActor2D*>{field->getCaret(), field->getSelectionActor(),
+                                            field->getAfterActor(), field->getBeforeActor()}));
   EXPECT_EQ(field->getGxActor(), field->getCaret());
   field->setAttribute(uiAttribute("text", "Ann"));
   field->setAttribute(uiAttribute("length", "12"));

@@ -31,11 +31,8 @@ TEST_F(UIActorTextTest, ResolvesLiteralsKeysAndMissingKeys) {
     const char* value;
     const char* shown;
   } cases[] = {
-      {"$Hello there", "Hello there"},
-      {"$", ""},
-      {"SampleTitle", "Sample screen"},
-      {"NoSuchKey", "#NoSuchKey#"},
-      {"", ""},
+      {"$Hello there", "Hello there"}, {"$", ""}, {"SampleTitle", "Sample screen"},
+      {"NoSuchKey", "#NoSuchKey#"},    {"", ""},
   };
   for (const auto& c : cases) {
     UIActorText t;
@@ -55,7 +52,7 @@ TEST_F(UIActorTextTest, TextFlagsPickTheKeypadAlignmentAndAreKeptAsGiven) {
     uint8_t flags;       // after "5" was given first
     const char* writes;  // the textFlags attribute, null: none
   } cases[] = {
-      {"5", 0x11, "textFlags=\"5\""}, {"7", 0x00, "textFlags=\"7\""},  {"3", 0x22, "textFlags=\"3\""},
+      {"5", 0x11, "textFlags=\"5\""},   {"7", 0x00, "textFlags=\"7\""},     {"3", 0x22, "textFlags=\"3\""},
       {"12", 0x11, "textFlags=\"12\""}, {"261", 0x11, "textFlags=\"261\""}, {"-1", 0x11, nullptr},
   };
   for (const auto& c : cases) {
@@ -84,8 +81,8 @@ TEST_F(UIActorTextTest, TextColorTakesThreeOrFourNumbers) {
   } cases[] = {
       {"255,0,0", {255, 0, 0, 255}},
       {"10,20,30,40", {10, 20, 30, 40}},
-      {"1,2", {255, 255, 255, 255}},             // ignored
-      {"300,-5,127.6,nan", {255, 0, 128, 0}},    // held to a byte, rounded
+      {"1,2", {255, 255, 255, 255}},           // ignored
+      {"300,-5,127.6,nan", {255, 0, 128, 0}},  // held to a byte, rounded
   };
   for (const auto& c : cases) {
     UIActorText t;
@@ -117,7 +114,10 @@ TEST_F(UIActorTextTest, LineLengthAgainstTheParentWidthAndAgainOnRelayout) {
     bool parented;
     float length;
   } cases[] = {
-      {"50%+10", true, 160}, {"50%-10", true, 140}, {"50%+10", false, 522}, {"200", true, 200},
+      {"50%+10", true, 160},
+      {"50%-10", true, 140},
+      {"50%+10", false, 522},
+      {"200", true, 200},
   };
   for (const auto& c : cases) {
     UIActorText t;

@@ -227,9 +227,9 @@ TEST_F(UILayerTest, FocusOrderAndItsEvents) {
   layer->focusPrev();
   layer->setFocus(layer->getFocusedActor());  // no change, nothing queued
   manager.update(16);
-  EXPECT_EQ(recorder.lines, (Lines{"E:focused>a", "E:defocused>a", "E:focused>b", "E:defocused>b",
-                                   "E:focused>a", "E:defocused>a", "E:focused>b", "E:defocused>b",
-                                   "E:focused>b"}));
+  EXPECT_EQ(recorder.lines,
+            (Lines{"E:focused>a", "E:defocused>a", "E:focused>b", "E:defocused>b", "E:focused>a",
+                   "E:defocused>a", "E:focused>b", "E:defocused>b", "E:focused>b"}));
 }
 
 TEST_F(UILayerTest, FocusNextWithOneFocusedActorChangesNothing) {
@@ -394,7 +394,8 @@ TEST_F(UILayerTest, VisibleAndEnabledAttributesSetTheVisibleBit) {
     const char* name;
     const char* value;
     bool visible;
-  } cases[] = {{"visible", "true", true}, {"visible", "0", false}, {"enabled", "1", true}, {"enabled", "no", false}};
+  } cases[] = {
+      {"visible", "true", true}, {"visible", "0", false}, {"enabled", "1", true}, {"enabled", "no", false}};
   for (const auto& c : cases) {
     UIAttribute a;
     a.setName(KivWString(c.name));
@@ -512,10 +513,11 @@ TEST(UILayerParallax, DataErrorsAreLoggedAndChangeNothing) {
   EXPECT_EQ(group.getPrimary(), nullptr);
   group.setPrimary(&b);
   EXPECT_EQ(group.getPrimary(), &b);
-  EXPECT_EQ(log.messages(), (Lines{"This actor has already been added", "This actor has already been removed",
-                                   "The primary actor is not available in the current list",
-                                   "The primary actor is not available in the current list",
-                                   "This actor was not designated the primary moving item in the parallax list"}));
+  EXPECT_EQ(log.messages(),
+            (Lines{"This actor has already been added", "This actor has already been removed",
+                   "The primary actor is not available in the current list",
+                   "The primary actor is not available in the current list",
+                   "This actor was not designated the primary moving item in the parallax list"}));
 }
 
 }  // namespace

@@ -489,8 +489,9 @@ void checkSampleScene(UIManager& m) {
   auto* spark = dynamic_cast<UIActorEffect*>(scene->getActor(KivWString("SCENESpark")));
   auto* movie = dynamic_cast<UIActorMovie*>(scene->getActor(KivWString("SCENEMovie")));
   ASSERT_TRUE(spark && movie);
-  for (const std::string& file : {std::string("Common/Effects/Spark.psi"), std::string("Common/Gfx/Particle.png"),
-                                 narrow(movie->getMovieActor()->getFile())}) {
+  for (const std::string& file :
+       {std::string("Common/Effects/Spark.psi"), std::string("Common/Gfx/Particle.png"),
+        narrow(movie->getMovieActor()->getFile())}) {
     std::ifstream in(std::string(KIV_SOURCE_ROOT "/demo/") + file);
     EXPECT_TRUE(in.good()) << file;
   }

@@ -56,7 +56,8 @@ UIEventHandler* addHandler(UIEventHandlers& set, const char* event, std::vector<
   return h;
 }
 
-KivUIEvent::UIEvent makeEvent(const char* name, const char* target = "", const PCInputEvent* param = nullptr) {
+KivUIEvent::UIEvent makeEvent(const char* name, const char* target = "",
+                              const PCInputEvent* param = nullptr) {
   KivUIEvent::UIEvent e;
   e.event = KivWString(name);
   e.target = KivWString(target);
@@ -227,8 +228,9 @@ TEST_F(UIManagerTest, AnEventSendingItselfIsCutAfterTheGrowthLimit) {
   EXPECT_EQ(manager.getQueue().count(), 1u);
   flush();
   EXPECT_EQ(recorder.lines.size(), 2u + 2 * UIManager::kFlushGrowthLimit);
-  EXPECT_EQ(log.messages(),
-            (Lines{"The UI queue grew by 4096 entries during one flush; the rest waits for the next update"}));
+  EXPECT_EQ(
+      log.messages(),
+      (Lines{"The UI queue grew by 4096 entries during one flush; the rest waits for the next update"}));
 }
 
 // Queues "late" when it hears "a".
@@ -262,8 +264,8 @@ TEST_F(UIManagerTest, EventOrderTable) {
   delete cmd;
   flush();
   // Commands the targets run for themselves queue behind everything before.
-  EXPECT_EQ(recorder.lines, (Lines{"E:a>", "C:save>(1)", "E:b>btn", "E:b>side", "E:b>main", "E:b>ghost", "E:late>",
-                                   "C:fromB>()", "C:layerB>()"}));
+  EXPECT_EQ(recorder.lines, (Lines{"E:a>", "C:save>(1)", "E:b>btn", "E:b>side", "E:b>main", "E:b>ghost",
+                                   "E:late>", "C:fromB>()", "C:layerB>()"}));
   // The command reached the listeners only; the inactive layer ran nothing.
   EXPECT_EQ(ran, (Lines{"btn runs fromB"}));
   EXPECT_EQ(manager.getQueue().count(), 0u);
@@ -329,7 +331,8 @@ TEST_F(UIManagerTest, DuplicateLayerIdsAreLoggedAndRefused) {
   again.id = KivWString("main");
   EXPECT_FALSE(manager.addLayer(again, again.id));
   EXPECT_EQ(manager.getLayer(KivWString("main")), main);
-  EXPECT_EQ(log.messages(), (Lines{"Failed to add the layer UI because a layer with the same key already exists"}));
+  EXPECT_EQ(log.messages(),
+            (Lines{"Failed to add the layer UI because a layer with the same key already exists"}));
 }
 
 TEST_F(UIManagerTest, AnActiveRecordWithoutLayerIsLogged) {

@@ -41,7 +41,7 @@ TEST(UIAttribute, BooleanValues) {
   const struct {
     const char* value;
     bool expected;
-  } cases[] = {{"true", true}, {"TRUE", true}, {"tRuE", true}, {"1", true},   {"0", false},
+  } cases[] = {{"true", true}, {"TRUE", true}, {"tRuE", true},   {"1", true},      {"0", false},
                {"", false},    {"yes", false}, {"false", false}, {"true ", false}, {"01", false}};
   for (const auto& c : cases) {
     UIAttribute a;
@@ -54,8 +54,14 @@ TEST(UIAttribute, IntegersSaturateAndTheNarrowCopyFollowsTheValue) {
   const struct {
     const char* value;
     int expected;
-  } cases[] = {{"12x", 12}, {"-7", -7}, {"+5", 5}, {"", 0}, {"-", 0},
-               {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}, {"2147483648", INT_MAX}};
+  } cases[] = {{"12x", 12},
+               {"-7", -7},
+               {"+5", 5},
+               {"", 0},
+               {"-", 0},
+               {"99999999999", INT_MAX},
+               {"-99999999999", INT_MIN},
+               {"2147483648", INT_MAX}};
   for (const auto& c : cases) {
     UIAttribute a;
     a.setValue(KivWString(c.value));
@@ -171,8 +177,8 @@ TEST(UIStyle, FindAttributeTable) {
     const char* name;
     unsigned n;
     const char* value;  // null: none
-  } cases[] = {{"visible", 1, "a"}, {"visible", 2, "b"}, {"visible", 3, nullptr},
-               {"visible", 0, nullptr}, {"x", 1, "1"}, {"y", 1, nullptr}};
+  } cases[] = {{"visible", 1, "a"},     {"visible", 2, "b"}, {"visible", 3, nullptr},
+               {"visible", 0, nullptr}, {"x", 1, "1"},       {"y", 1, nullptr}};
   for (const auto& c : cases) {
     UIAttribute* a = s.findAttribute(c.name, c.n);
     if (!c.value)
@@ -190,7 +196,7 @@ TEST(UIStyle, DeletesOnlyWhatItOwnsOrWhatNobodyOwns) {
     owner->addAttribute(inherited, false);
     {
       UIStyle heir;
-      heir.addAttribute(inherited, false);           // unlinked only
+      heir.addAttribute(inherited, false);              // unlinked only
       heir.addAttribute(attr("b", "2", &heir), false);  // deleted
       heir.addAttribute(attr("c", "3"), false);         // nobody's: deleted
       EXPECT_EQ(heir.count(), 3u);
@@ -273,10 +279,11 @@ TEST(UICommon, DuplicateIdsAreLoggedAndRefused) {
   UIEventHandlers set;
   EXPECT_TRUE(common.addEventHandlers(new UIEventHandlers, KivWString("h")));
   EXPECT_FALSE(common.addEventHandlers(&set, KivWString("h")));
-  EXPECT_EQ(log.messages(),
-            (std::vector<std::string>{
-                "Failed to add the UIStyle because a UIStyle with the same key already exists",
-                "Failed to add the UIEventHandlers because a UIEventHandlers with the same key already exists"}));
+  EXPECT_EQ(
+      log.messages(),
+      (std::vector<std::string>{
+          "Failed to add the UIStyle because a UIStyle with the same key already exists",
+          "Failed to add the UIEventHandlers because a UIEventHandlers with the same key already exists"}));
   EXPECT_TRUE(common.removeStyle(KivWString("s")));
   EXPECT_FALSE(common.removeStyle(KivWString("s")));
   EXPECT_EQ(common.findStyle(KivWString("s")), nullptr);

@@ -67,7 +67,9 @@ class UITextTest : public GfxTest {
     void* bytes = Memory::allocate(text.size() + 1);
     std::memcpy(bytes, text.data(), text.size());
     static_cast<char*>(bytes)[text.size()] = 0;
-    ASSERT_NE(ResourceManager::getInstance()->assignData(KivWString(id), bytes, uint32_t(text.size())), nullptr) << id;
+    ASSERT_NE(ResourceManager::getInstance()->assignData(KivWString(id), bytes, uint32_t(text.size())),
+              nullptr)
+        << id;
   }
   // Adds an actor to the page under id.
   template <class T>

@@ -84,8 +84,10 @@ TEST_F(XmlResourceTest, FindElementWalksDepthFirstInDocumentOrder) {
 }
 
 TEST_F(XmlResourceTest, IncludesAreSearchedAfterTheDocumentAndCyclesEnd) {
-  XmlResource* a = xml("Ui/a.xml", R"(<KIV><Include file="Ui/b.xml"/><Include file="Ui/missing.xml"/><Thing id="a"/></KIV>)");
-  XmlResource* b = exml("Ui/b.exml", R"(<KIV><Include file="Ui/a.xml"/><Thing id="b"/><Other id="b"/></KIV>)");
+  XmlResource* a = xml(
+      "Ui/a.xml", R"(<KIV><Include file="Ui/b.xml"/><Include file="Ui/missing.xml"/><Thing id="a"/></KIV>)");
+  XmlResource* b =
+      exml("Ui/b.exml", R"(<KIV><Include file="Ui/a.xml"/><Thing id="b"/><Other id="b"/></KIV>)");
   EXPECT_EQ(find(a, "Thing"), "Thing:a");
   EXPECT_EQ(find(a, "Other"), "Other:b");  // through ".xml" finding the ".exml"
   EXPECT_EQ(find(b, "Thing", "a"), "Thing:a");
@@ -157,7 +159,8 @@ TEST_F(XmlResourceTest, WideElementsAndHugeDocumentsAreLoggedAndNotParsed) {
   };
   const Case cases[] = {
       {"Ui/fits.xml", wide(XmlResource::kMaxAttributes), ""},
-      {"Ui/wide.xml", wide(40000), "ERROR: XML \"Ui/wide.xml\" has an element with more than 4096 attributes - not parsed"},
+      {"Ui/wide.xml", wide(40000),
+       "ERROR: XML \"Ui/wide.xml\" has an element with more than 4096 attributes - not parsed"},
       {"Ui/full.xml", many(XmlResource::kMaxElements), ""},
       {"Ui/many.xml", many(XmlResource::kMaxElements + 1),
        "ERROR: XML \"Ui/many.xml\" has more than 1000000 elements - not parsed"},
@@ -196,9 +199,10 @@ TEST_F(XmlResourceTest, NothingAfterTheFirstZeroByteIsParsed) {
 // fragments.
 TEST(XmlNesting, NeverBelowWhatTheParserBuilds) {
   const std::vector<std::string> pieces = {
-      "<a>", "<b x='1'>", "</a>", "</b>", "<a/>", "<!--", "-->", "<![CDATA[", "]]>", "<?xml", "<?XmL ", "<?pi",
-      " version=", " encoding=", " standalone=", " other=", "'", "\"", ">", "/>", " ", "\n", "<!", "<!DOCTYPE",
-      "<", "/", "=", "x", "<1", "< a>", "<_u>", "<\xC3\xA9>", "\xEF\xBB\xBF", "<a b=c/>", "<a b=c\">", "?>", "<b x='1' y=\"2\" z=3>",
+      "<a>", "<b x='1'>", "</a>", "</b>", "<a/>", "<!--", "-->", "<![CDATA[", "]]>", "<?xml", "<?XmL ",
+      "<?pi", " version=", " encoding=", " standalone=", " other=", "'", "\"", ">", "/>", " ", "\n", "<!",
+      "<!DOCTYPE", "<", "/", "=", "x", "<1", "< a>", "<_u>", "<\xC3\xA9>", "\xEF\xBB\xBF", "<a b=c/>",
+      "<a b=c\">", "?>", "<b x='1' y=\"2\" z=3>",
       // Lead bytes: the parser steps over the bytes they announce, quotes
       // and brackets included.
       "\xC3", "\xE2", "\xF0", "\xC3\"", "\xE2<", "<b x=\"\xC3\">"};
@@ -232,7 +236,8 @@ TEST(XmlNesting, NeverBelowWhatTheParserBuilds) {
     TiXmlDocument document;
     document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
     const XmlResource::MarkupShape parsed = treeShape(&document);
-    const XmlResource::MarkupShape guessed = XmlResource::markupShape(text.c_str(), 1 << 30, 1 << 30, 1L << 40);
+    const XmlResource::MarkupShape guessed =
+        XmlResource::markupShape(text.c_str(), 1 << 30, 1 << 30, 1L << 40);
     ASSERT_GE(XmlResource::nestingDepth(text.c_str(), 1 << 30), parsed.deepest) << text;
     ASSERT_GE(guessed.mostAttributes, parsed.mostAttributes) << text;
     ASSERT_GE(guessed.elements, parsed.elements) << text;

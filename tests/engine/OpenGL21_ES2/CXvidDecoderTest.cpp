@@ -61,8 +61,8 @@ TEST(CXvidDecoder, DemoMoviesGiveTheirSizeRateAndEveryFrame) {
     uint32_t frames;
   };
   const Case cases[] = {
-      {"Small.m4v", 320, 240, 30},   {"Movie640.m4v", 640, 480, 30}, {"Sbs1280.m4v", 1280, 256, 30},
-      {"Grow.m4v", 640, 480, 30},    {"BFrames.m4v", 320, 240, 30},
+      {"Small.m4v", 320, 240, 30}, {"Movie640.m4v", 640, 480, 30}, {"Sbs1280.m4v", 1280, 256, 30},
+      {"Grow.m4v", 640, 480, 30},  {"BFrames.m4v", 320, 240, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

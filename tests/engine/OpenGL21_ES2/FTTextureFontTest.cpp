@@ -33,7 +33,8 @@ class FTTextureFontTest : public FontTest {
     }
     float kerning(unsigned left, unsigned right) const {
       FT_Vector k{};
-      FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_UNFITTED, &k);
+      FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_UNFITTED,
+                     &k);
       return float(k.x) / 64.0f;
     }
   };
@@ -51,10 +52,13 @@ TEST_F(FTTextureFontTest, AdvanceKerningAndMetricsAgreeWithFreeType) {
   EXPECT_FLOAT_EQ(font->Advance("AV"), raw.advance('A') + kern + raw.advance('V'));
   EXPECT_FLOAT_EQ(font->Advance(u"AV"), font->Advance("AV"));
   // Codes past the precomputed 128 indices go to FreeType each time.
-  EXPECT_FLOAT_EQ(font->Advance("\xC3\x89" "V"), raw.advance(0xC9) + raw.kerning(0xC9, 'V') + raw.advance('V'));
+  EXPECT_FLOAT_EQ(font->Advance("\xC3\x89"
+                                "V"),
+                  raw.advance(0xC9) + raw.kerning(0xC9, 'V') + raw.advance('V'));
   EXPECT_FLOAT_EQ(font->Ascender(), float(raw.face->size->metrics.ascender) / 64.0f);
   EXPECT_FLOAT_EQ(font->Descender(), float(raw.face->size->metrics.descender) / 64.0f);
-  const float height = float(raw.face->bbox.yMax - raw.face->bbox.yMin) * 24.0f / float(raw.face->units_per_EM);
+  const float height =
+      float(raw.face->bbox.yMax - raw.face->bbox.yMin) * 24.0f / float(raw.face->units_per_EM);
   EXPECT_NEAR(font->LineHeight(), height, 1e-3f);
   EXPECT_EQ(font->FaceSize(), 24u);
 }
@@ -186,7 +190,8 @@ TEST_F(FTTextureFontTest, AnHDrawnWhiteOnBlackLightsOnlyItsBox) {
   // ... and nothing outside it.
   for (int y = y0 - 20; y < y1 + 20; ++y)
     for (int x = x0 - 20; x < x1 + 20; ++x)
-      if (x < x0 - 1 || x > x1 + 1 || y < y0 - 1 || y > y1 + 1) ASSERT_EQ(gl.pixelGL(x, y)[0], 0) << x << "," << y;
+      if (x < x0 - 1 || x > x1 + 1 || y < y0 - 1 || y > y1 + 1)
+        ASSERT_EQ(gl.pixelGL(x, y)[0], 0) << x << "," << y;
   EXPECT_TRUE(GLTestContext::drainErrors().empty());
 }
 

@@ -118,8 +118,9 @@ TEST_F(GraphicsManagerTest, LayersSharingAnEffectShareOnePass) {
   log.clear();
   gm()->update(20);
   const std::vector<std::string> expected = {
-      "1.update", "2.update", "3.update", "4.update", "5.update", "1.render(target)", "2.render(target)", "A.apply",
-      "3.render", "4.render(target)", "A.apply", "5.render(target)", "B.apply"};
+      "1.update",         "2.update",         "3.update", "4.update", "5.update",
+      "1.render(target)", "2.render(target)", "A.apply",  "3.render", "4.render(target)",
+      "A.apply",          "5.render(target)", "B.apply"};
   EXPECT_EQ(log, expected);
   EXPECT_FLOAT_EQ(l1.lastStep, 0.02f);
 }
@@ -209,7 +210,8 @@ TEST_F(GraphicsManagerTest, QuadIndicesRoundUpToSixteenAndSurviveFrames) {
   gm()->getQuadIndices(0);
   EXPECT_EQ(gm()->getQuadCapacity(), 16);
   EXPECT_EQ(gm()->getQuadIndices(16384) != nullptr, true);
-  EXPECT_EQ(assertMessageOf([&] { gm()->getQuadIndices(16385); }), "A quad index buffer of 16385 quads exceeds 16384");
+  EXPECT_EQ(assertMessageOf([&] { gm()->getQuadIndices(16385); }),
+            "A quad index buffer of 16385 quads exceeds 16384");
 }
 
 TEST_F(GraphicsManagerTest, BindTextureOnOtherUnitsLeavesUnitZeroAlone) {
@@ -406,7 +408,8 @@ TEST_F(GraphicsManagerTest, MeshDrawBindsEachMaterialAndDrawsItsTriangles) {
   const float positions[8][3] = {{100, 100, 0}, {200, 100, 0}, {200, 200, 0}, {100, 200, 0},
                                  {300, 100, 0}, {400, 100, 0}, {400, 200, 0}, {300, 200, 0}};
   const uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
-  const GxMeshView::Element elements[2] = {{0, 0, 12, positions}, {9, 0, 12, positions}};  // the second: no such type
+  const GxMeshView::Element elements[2] = {{0, 0, 12, positions},
+                                           {9, 0, 12, positions}};  // the second: no such type
   const GxMeshView::SubMesh subMeshes[3] = {{&a, 0, 2}, {&b, 6, 2}, {&b, 0, 0}};
   GxMeshView mesh;
   mesh.elements = elements;
@@ -422,7 +425,8 @@ TEST_F(GraphicsManagerTest, MeshDrawBindsEachMaterialAndDrawsItsTriangles) {
   const uint32_t green = 0xFF00FF00;
   glDisable(GL_BLEND);
   gm()->drawMesh(mesh, world, vp, &green);
-  EXPECT_EQ(log, (std::vector<std::string>{"a.bind", "a.unbind", "b.bind", "b.unbind", "b.bind", "b.unbind"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"a.bind", "a.unbind", "b.bind", "b.unbind", "b.bind", "b.unbind"}));
   EXPECT_EQ(gl.pixel(105, 150), (Rgba{0, 0, 0, 255}));  // moved right by 10: (110..210)
   EXPECT_EQ(gl.pixel(115, 150), (Rgba{0, 255, 0, 255}));
   EXPECT_EQ(gl.pixel(395, 150), (Rgba{0, 255, 0, 255}));

@@ -202,7 +202,8 @@ TEST_F(EffectDrawTest, EachDemoEffectDrawsWithTheDemoParticlePicture) {
     SCOPED_TRACE(name);
     const std::vector<uint8_t> definition = demoFile(std::string("Common/Effects/") + name);
     GxActor2DEffect effect;
-    ASSERT_TRUE(effect.getParticles()->load(definition.data(), int32_t(definition.size()), picture.get(), 1, 1, 30.0f));
+    ASSERT_TRUE(effect.getParticles()->load(definition.data(), int32_t(definition.size()), picture.get(), 1,
+                                            1, 30.0f));
     effect.syncRotation();
     effect.setPosition({512.0f, 384.0f});
     for (int i = 0; i < 10; ++i) effect.update(0.1f);

@@ -87,14 +87,16 @@ class MovieActorTest : public GfxTest {
 };
 
 TEST_F(MovieActorTest, MissingAndUndecodableMoviesDrawNothingAndAreDroppedWithinTwoUpdates) {
-  for (const std::string& file : {std::string("/nonexistent/Missing.m4v"), std::string(KIV_TEST_FIXTURES) + "/movies/Junk.m4v"}) {
+  for (const std::string& file :
+       {std::string("/nonexistent/Missing.m4v"), std::string(KIV_TEST_FIXTURES) + "/movies/Junk.m4v"}) {
     SCOPED_TRACE(file);
     GxActor2DMovie actor;
     actor.setFile(KivWString(file.c_str()));
     actor.play();
     ASSERT_NE(actor.getPlayer(), nullptr);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (actor.isPlaying() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (actor.isPlaying() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     GLTestContext::clear({9, 9, 9, 255});
     render(actor);
     EXPECT_EQ(actor.getTexture(), nullptr);
@@ -117,7 +119,8 @@ TEST_F(MovieActorTest, APlayerThatNeverDeliversEndsTheFirstFrameWait) {
   render(actor);
   EXPECT_GE(clock.slept(), 2000u);
   EXPECT_LT(clock.slept(), 2200u);
-  EXPECT_TRUE(log.contains("ERROR: GxActor2DMovie: no frame of \"Movies/Never.m4v\" after 2000 ms; the movie is dropped."));
+  EXPECT_TRUE(log.contains(
+      "ERROR: GxActor2DMovie: no frame of \"Movies/Never.m4v\" after 2000 ms; the movie is dropped."));
   EXPECT_FALSE(actor.isPlaying());
   log.clear();
   render(actor);  // once only
@@ -139,7 +142,7 @@ TEST_F(MovieActorTest, OnlyANewerFrameOrALostContextIsCopiedAgain) {
   const uint8_t* texels = actor.getTexture()->getPixels();
   EXPECT_EQ(texels[0], 10);
   EXPECT_EQ(texels[3], 255);  // opaque whatever the decoder's alpha
-  fake->pixels[0] = 20;  // same frame count: no copy
+  fake->pixels[0] = 20;       // same frame count: no copy
   render(actor);
   EXPECT_EQ(texels[0], 10);
   fake->readyTotal = 2;
@@ -183,11 +186,8 @@ TEST_F(MovieActorTest, ASideBySideMovieGetsItsAlphaFromTheRightHalf) {
     Rgba expected;
   };
   const Probe probes[] = {
-      {80, 64, {200, 60, 30, 255}},
-      {240, 64, {200, 60, 30, 255}},
-      {480, 64, {200, 60, 30, 64}},
-      {80, 192, {30, 200, 60, 255}},
-      {560, 192, {30, 200, 60, 64}},
+      {80, 64, {200, 60, 30, 255}},  {240, 64, {200, 60, 30, 255}}, {480, 64, {200, 60, 30, 64}},
+      {80, 192, {30, 200, 60, 255}}, {560, 192, {30, 200, 60, 64}},
   };
   for (const Probe& p : probes) {
     EXPECT_TRUE(rgbaNear(GLTestContext::texel(texels, 1024, p.x, p.y), p.expected, 8)) << p.x << "," << p.y;
@@ -204,7 +204,8 @@ TEST_F(MovieActorTest, TheDefaultRectangleDrawsA640MovieOverTheWholeScreen) {
   // The background everywhere but the square, which starts at the left edge
   // and moves 8 pixels a frame, all scaled by 1.6 (rows 358..410).
   for (auto xy : {std::pair{1000, 740}, std::pair{1020, 20}, std::pair{500, 100}, std::pair{600, 700}})
-    EXPECT_TRUE(rgbaNear(gl.pixel(xy.first, xy.second), {40, 120, 200, 255}, 8)) << xy.first << "," << xy.second;
+    EXPECT_TRUE(rgbaNear(gl.pixel(xy.first, xy.second), {40, 120, 200, 255}, 8))
+        << xy.first << "," << xy.second;
   EXPECT_TRUE(rgbaNear(gl.pixel(40, 384), {240, 240, 240, 255}, 8));
   EXPECT_TRUE(rgbaNear(gl.pixel(120, 384), {40, 120, 200, 255}, 8));
 }

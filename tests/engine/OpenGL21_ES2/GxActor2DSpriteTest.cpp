@@ -24,7 +24,9 @@ namespace {
 // A resource of one animation "A" with one cell over the whole texture.
 std::unique_ptr<GxSpriteResource> oneCell(GxTexture* t) { return std::make_unique<GxSpriteResource>(t); }
 
-void setAlpha(GxTexture& t, uint32_t x, uint32_t y, uint8_t a) { t.getPixels()[(y * t.getTextureWidth() + x) * 4 + 3] = a; }
+void setAlpha(GxTexture& t, uint32_t x, uint32_t y, uint8_t a) {
+  t.getPixels()[(y * t.getTextureWidth() + x) * 4 + 3] = a;
+}
 
 }  // namespace
 
@@ -61,7 +63,7 @@ TEST(GxActor2DSprite, AnimationsFromTheResourceAndSetAnim) {
   EXPECT_EQ(actor.getCurrentAnim()->getResAnim(), walk);
   EXPECT_EQ(actor.getCurrentAnim()->getUpdateRate(), 2.0f);  // copied
   EXPECT_EQ(actor.getCurrentAnim()->getFrame(), 0.0f);       // restarted
-  actor.update(1.0f / 30.0f);  // two frames at rate 2
+  actor.update(1.0f / 30.0f);                                // two frames at rate 2
   EXPECT_EQ(actor.getCurrentAnim()->getFrame(), 2.0f);
   EXPECT_EQ(actor.getFrameSize().x, 6.0f);
   EXPECT_EQ(actor.getRefPixel().x, 2.0f);
@@ -76,7 +78,8 @@ TEST(GxActor2DSprite, AnimationsFromTheResourceAndSetAnim) {
   EXPECT_EQ(actor.getFrameSize().x, 0.0f);
 
   actor.getCurrentAnim()->setResAnim(nullptr);
-  EXPECT_EQ(assertMessageOf([&] { actor.getFrameSize(); }), "m_pResAnim is NULL in GxActor2DSprite::render()");
+  EXPECT_EQ(assertMessageOf([&] { actor.getFrameSize(); }),
+            "m_pResAnim is NULL in GxActor2DSprite::render()");
   EXPECT_EQ(assertMessageOf([] { GxAnim2DSprite orphan(nullptr); }), "NULL Actor2DSprite specified");
 
   actor.reset();
@@ -128,13 +131,14 @@ TEST(GxActor2DSprite, HitTestTable) {
     bool hit;
   };
   const Case cases[] = {
-      {100, 50, 0, {0, 0}, true},   {120, 60, 0, {0, 0}, true},   {120.5f, 60, 0, {0, 0}, false},
-      {99.5f, 55, 0, {0, 0}, false}, {105, 55, 0.1f, {0, 0}, false}, {106, 55, 0.1f, {0, 0}, true},
-      {103, 53, 0.1f, {2, 2}, false}, {104, 53, 0.1f, {2, 2}, true}, // 25 probes around (6, 5)
+      {100, 50, 0, {0, 0}, true},     {120, 60, 0, {0, 0}, true},     {120.5f, 60, 0, {0, 0}, false},
+      {99.5f, 55, 0, {0, 0}, false},  {105, 55, 0.1f, {0, 0}, false}, {106, 55, 0.1f, {0, 0}, true},
+      {103, 53, 0.1f, {2, 2}, false}, {104, 53, 0.1f, {2, 2}, true},  // 25 probes around (6, 5)
       {110, 55, 0.1f, {0, 0}, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(actor.hitTest(c.x, c.y, c.threshold, c.padding), c.hit) << c.x << "," << c.y << " " << c.threshold;
+    EXPECT_EQ(actor.hitTest(c.x, c.y, c.threshold, c.padding), c.hit)
+        << c.x << "," << c.y << " " << c.threshold;
 
   // Far outside the texture's rows the probe index is held at the last
   // pixel: a point beyond the cell with a huge padding still probes it.
@@ -189,8 +193,11 @@ TEST_F(GxActor2DSpriteDrawTest, AStretchedButtonKeepsItsCornersExact) {
   for (uint32_t y = 0; y < 32; ++y) {
     for (uint32_t x = 0; x < 32; ++x) {
       const bool left = x < 8, right = x >= 24, top = y < 8, bottom = y >= 24;
-      const Rgba& c = top && left ? corner[0] : top && right ? corner[1] : bottom && left ? corner[2]
-                    : bottom && right ? corner[3] : grey;
+      const Rgba& c = top && left       ? corner[0]
+                      : top && right    ? corner[1]
+                      : bottom && left  ? corner[2]
+                      : bottom && right ? corner[3]
+                                        : grey;
       std::memcpy(t.getPixels() + (y * t.getTextureWidth() + x) * 4, c.data(), 4);
     }
   }
@@ -210,9 +217,10 @@ TEST_F(GxActor2DSpriteDrawTest, AStretchedButtonKeepsItsCornersExact) {
     Rgba colour;
   };
   const Probe probes[] = {
-      {101, 201, corner[0]}, {106, 206, corner[0]}, {393, 201, corner[1]}, {398, 206, corner[1]},
-      {101, 313, corner[2]}, {106, 318, corner[2]}, {393, 313, corner[3]}, {398, 318, corner[3]},
-      {250, 260, grey},      {110, 260, grey},      {250, 202, grey},      {98, 260, {0, 0, 0, 255}},
+      {101, 201, corner[0]},      {106, 206, corner[0]},      {393, 201, corner[1]},
+      {398, 206, corner[1]},      {101, 313, corner[2]},      {106, 318, corner[2]},
+      {393, 313, corner[3]},      {398, 318, corner[3]},      {250, 260, grey},
+      {110, 260, grey},           {250, 202, grey},           {98, 260, {0, 0, 0, 255}},
       {402, 260, {0, 0, 0, 255}}, {250, 322, {0, 0, 0, 255}},
   };
   for (const Probe& p : probes) EXPECT_EQ(gl.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
@@ -345,7 +353,8 @@ TEST_F(GxActor2DSpriteDrawTest, NineGridPiecesDrawnOnePerQuad) {
   const uint8_t grey[4] = {128, 128, 128, 255};
   cell->fill(grey);
   for (uint32_t y = 8; y < 24; ++y)
-    for (uint32_t x = 8; x < 56; ++x) std::memcpy(cell->getPixels() + (y * cell->getTextureWidth() + x) * 4, "\xff\0\0\xff", 4);
+    for (uint32_t x = 8; x < 56; ++x)
+      std::memcpy(cell->getPixels() + (y * cell->getTextureWidth() + x) * 4, "\xff\0\0\xff", 4);
   cell->upload();
   GLTestContext::clear({0, 0, 0, 255});
   layer.render();

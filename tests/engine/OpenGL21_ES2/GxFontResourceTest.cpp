@@ -42,7 +42,8 @@ class GxFontResourceTest : public FontTest {
   static std::vector<std::string> fontLines(const LogCapture& log) {
     std::vector<std::string> out;
     for (const std::string& line : log.debugLines()) {
-      if (line.find("GxFontResource.cpp") == std::string::npos && line.find("GxFont.cpp") == std::string::npos)
+      if (line.find("GxFontResource.cpp") == std::string::npos &&
+          line.find("GxFont.cpp") == std::string::npos)
         continue;
       std::string message = line.substr(line.find(" : ") + 3);
       if (!message.empty() && message.back() == '\n') message.pop_back();
@@ -88,14 +89,19 @@ TEST_F(GxFontResourceTest, EachDamagedDefinitionLogsItsLine) {
       {"DuplicateId.font", {"ERROR: Font with id=\"A\" already exists in \"DuplicateId.font\" - Skipped"}, 1},
       {"NoFile.font", {"ERROR: No file specified for the Font A in NoFile.font"}, 0},
       {"MissingFile.font",
-       {"ERROR: Unable to find the file \"Common/Fonts/Missing.ttf\" specified for the Font A in MissingFile.font"},
+       {"ERROR: Unable to find the file \"Common/Fonts/Missing.ttf\" specified for the Font A in "
+        "MissingFile.font"},
        0},
       {"NoSize.font", {"ERROR: No size specified for the Font A in NoSize.font"}, 0},
-      {"NoClass.font", {"ERROR: Unsupported Font class, or Failed to read font file Common/Fonts/DejaVuSans.ttf"}, 0},
+      {"NoClass.font",
+       {"ERROR: Unsupported Font class, or Failed to read font file Common/Fonts/DejaVuSans.ttf"},
+       0},
       {"UnknownClass.font",
        {"ERROR: Unsupported Font class, or Failed to read font file Common/Fonts/DejaVuSans.ttf"},
        0},
-      {"NotAFace.font", {"ERROR: Unsupported Font class, or Failed to read font file Common/Fonts/NotAFace.ttf"}, 0},
+      {"NotAFace.font",
+       {"ERROR: Unsupported Font class, or Failed to read font file Common/Fonts/NotAFace.ttf"},
+       0},
       // A size FreeType refuses leaves the font in error: it is dropped too.
       {"HugeSize.font",
        {"Failed to set font size to 100000",
@@ -113,11 +119,13 @@ TEST_F(GxFontResourceTest, EachDamagedDefinitionLogsItsLine) {
 
 TEST_F(GxFontResourceTest, FontsOfOneFaceSizeAndClassShareOneObject) {
   assignFaces();
-  const std::string body = "<Font id=\"A\" file=\"Common/Fonts/DejaVuSans.ttf\" class=\"texture\" size=\"24\"/>";
+  const std::string body =
+      "<Font id=\"A\" file=\"Common/Fonts/DejaVuSans.ttf\" class=\"texture\" size=\"24\"/>";
   GxFontResource* first = loadDefinition(
-      "Fonts/One.font", definition(body + "<Font id=\"B\" file=\"Common/Fonts/DejaVuSans.ttf\" class=\"texture\" "
-                                          "size=\"24\"/><Font id=\"C\" file=\"Common/Fonts/DejaVuSans.ttf\" "
-                                          "class=\"texture\" size=\"30\"/>"));
+      "Fonts/One.font",
+      definition(body + "<Font id=\"B\" file=\"Common/Fonts/DejaVuSans.ttf\" class=\"texture\" "
+                        "size=\"24\"/><Font id=\"C\" file=\"Common/Fonts/DejaVuSans.ttf\" "
+                        "class=\"texture\" size=\"30\"/>"));
   GxFontResource* second = loadDefinition("Fonts/Two.font", definition(body));
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
@@ -141,9 +149,10 @@ TEST_F(GxFontResourceTest, AnIdInTwoFilesFindsTheOlderAndFindFontMakesTheGlyphsO
   GxFontResource* older = loadDefinition(
       "Fonts/Older.font", definition("<Font id=\"T\" file=\"Common/Fonts/DejaVuSans.ttf\" class=\"texture\" "
                                      "size=\"20\"/>"));
-  GxFontResource* newer = loadDefinition(
-      "Fonts/Newer.font", definition("<Font id=\"T\" file=\"Common/Fonts/DejaVuSansMono.ttf\" class=\"texture\" "
-                                     "size=\"20\"/>"));
+  GxFontResource* newer =
+      loadDefinition("Fonts/Newer.font",
+                     definition("<Font id=\"T\" file=\"Common/Fonts/DejaVuSansMono.ttf\" class=\"texture\" "
+                                "size=\"20\"/>"));
   auto* olderFont = static_cast<FTTextureFont*>(older->getFont(KivWString("T"))->getFontObject());
   auto* newerFont = static_cast<FTTextureFont*>(newer->getFont(KivWString("T"))->getFontObject());
   EXPECT_EQ(olderFont->AtlasCount(), 0u);

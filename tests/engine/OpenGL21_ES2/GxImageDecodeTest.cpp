@@ -33,15 +33,16 @@ Rgba pixelOf(GxTexture& t, int x, int y) {
 }
 
 // Every pixel of the padded buffer: expected(x, y) inside the image, 0 outside.
-void expectPixels(GxTexture& t, int w, int h, const std::function<Rgba(int, int)>& expected, const std::string& what) {
+void expectPixels(GxTexture& t, int w, int h, const std::function<Rgba(int, int)>& expected,
+                  const std::string& what) {
   ASSERT_NE(t.getPixels(), nullptr) << what;
   int wrong = 0;
   for (int y = 0; y < int(t.getTextureHeight()); ++y)
     for (int x = 0; x < int(t.getTextureWidth()); ++x) {
       const Rgba want = x < w && y < h ? expected(x, y) : Rgba{0, 0, 0, 0};
       if (pixelOf(t, x, y) != want && wrong++ < 3)
-        ADD_FAILURE() << what << " pixel " << x << "," << y << ": " << toString(pixelOf(t, x, y)) << " wanted "
-                      << toString(want);
+        ADD_FAILURE() << what << " pixel " << x << "," << y << ": " << toString(pixelOf(t, x, y))
+                      << " wanted " << toString(want);
     }
 }
 
@@ -83,8 +84,16 @@ TEST_F(GxImageDecodeTest, EveryFormatGivesTheExactPictureInThePaddedBuffer) {
       {"Gfx/Tga/TrueColourRle.tga", "tga", withAlpha, kWidth, kHeight},
       {"fx:tga_descriptor28.tga", "tga", withAlpha, kWidth, kHeight},
       {"fx:tga_mirrored.tga", "tga", mirrored, kWidth, kHeight},
-      {"fx:ch32_1x1.bin", "bin", [](int, int) { return Rgba{10, 20, 30, 40}; }, 1, 1},
-      {"fx:ch32_under.tga", "tga", [](int, int) { return Rgba{10, 20, 30, 40}; }, 1, 1},
+      {"fx:ch32_1x1.bin", "bin",
+       [](int, int) {
+         return Rgba{10, 20, 30, 40};
+       },
+       1, 1},
+      {"fx:ch32_under.tga", "tga",
+       [](int, int) {
+         return Rgba{10, 20, 30, 40};
+       },
+       1, 1},
   };
   for (const Case& c : cases) {
     Decoded t = decodeFile(pathOf(c.path), c.extension);
@@ -128,14 +137,18 @@ TEST_F(GxImageDecodeTest, RefusedDataGivesNoTextureAndOneLine) {
     const char* line;  // the decoder's line; null: none
   };
   const Refusal refusals[] = {
-      {"kivt_body_short.png", "png", "ERROR: KIVT texture refused: the body holds 287 of the 288 bytes its header needs"},
+      {"kivt_body_short.png", "png",
+       "ERROR: KIVT texture refused: the body holds 287 of the 288 bytes its header needs"},
       {"kivt_row_length.png", "png", "ERROR: KIVT texture refused: row length 11 is below the width 12"},
       {"kivt_zero_side.png", "png", "ERROR: KIVT texture of 0 x 6 pixels refused: sides run from 1 to 8192"},
-      {"kivt_palette_short.png", "png", "ERROR: KIVT texture refused: the body holds 1000 of the 1096 bytes its header needs"},
+      {"kivt_palette_short.png", "png",
+       "ERROR: KIVT texture refused: the body holds 1000 of the 1096 bytes its header needs"},
       {"kivt_packed_size.png", "png",
        "ERROR: KIVT texture refused: the packed body unpacks to 1097 bytes, not the 1096 its header needs"},
-      {"pvrtc43_short.png", "png", "ERROR: KIVT texture refused: the body holds 4095 of the 4096 bytes its header needs"},
-      {"etc1a_short.png", "png", "ERROR: KIVT texture refused: the body holds 191 of the 192 bytes its header needs"},
+      {"pvrtc43_short.png", "png",
+       "ERROR: KIVT texture refused: the body holds 4095 of the 4096 bytes its header needs"},
+      {"etc1a_short.png", "png",
+       "ERROR: KIVT texture refused: the body holds 191 of the 192 bytes its header needs"},
       {"ch32_15.bin", "bin", nullptr},
       {"ch32_not_padded.bin", "bin",
        "ERROR: CH32 texture refused: its sizes are out of range or not padded to powers of two"},
@@ -167,8 +180,9 @@ TEST_F(GxImageDecodeTest, TgaDecoderResultCodes) {
     const char* file;
     int result;
   };
-  for (const Code& c : {Code{"tga_map255.tga", 64}, Code{"tga_width0.tga", 8}, Code{"tga_type3.tga", 64},
-                        Code{"tga_interleaved.tga", 64}, Code{"tga_cut_rle.tga", 8}, Code{"tga_descriptor28.tga", 1}}) {
+  for (const Code& c :
+       {Code{"tga_map255.tga", 64}, Code{"tga_width0.tga", 8}, Code{"tga_type3.tga", 64},
+        Code{"tga_interleaved.tga", 64}, Code{"tga_cut_rle.tga", 8}, Code{"tga_descriptor28.tga", 1}}) {
     const std::vector<uint8_t> bytes = readFile(fixturePath(c.file));
     TgaImage image;
     EXPECT_EQ(image.decode(bytes.data(), uint32_t(bytes.size())), c.result) << c.file;

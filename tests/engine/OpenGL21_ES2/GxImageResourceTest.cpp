@@ -57,10 +57,13 @@ class GxImageResourceTest : public GLTest {
   static GxImageResource* assign(const std::string& id, const std::vector<uint8_t>& bytes) {
     void* data = Memory::allocate(bytes.size() ? bytes.size() : 1);
     if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
-    KivResource* r = ResourceManager::getInstance()->assignData(KivWString(id.c_str()), data, uint32_t(bytes.size()));
+    KivResource* r =
+        ResourceManager::getInstance()->assignData(KivWString(id.c_str()), data, uint32_t(bytes.size()));
     return dynamic_cast<GxImageResource*>(r);
   }
-  static GxImageResource* assignDemo(const std::string& id) { return assign(id, readFile(demoPath(id.substr(7)))); }
+  static GxImageResource* assignDemo(const std::string& id) {
+    return assign(id, readFile(demoPath(id.substr(7))));
+  }
   std::string cachePath(const std::string& id) const { return m_cache + id; }
 
   TempFolder cacheFolder;
@@ -123,8 +126,9 @@ TEST_F(GxImageResourceTest, NoCacheFileWhereTheFolderCannotBeMadeOrTheIdLeavesTh
   GxImageResource* escaping = assign("Gfx/../../escape/x.png", readFile(fixturePath("pattern.png")));
   ASSERT_NE(escaping, nullptr);
   EXPECT_NE(escaping->getTexture(), nullptr);
-  EXPECT_TRUE(log.contains("WARNING: No texture cache file for \"Gfx/../../escape/x.png\": the name leaves the cache "
-                           "folder"));
+  EXPECT_TRUE(
+      log.contains("WARNING: No texture cache file for \"Gfx/../../escape/x.png\": the name leaves the cache "
+                   "folder"));
   EXPECT_FALSE(std::filesystem::exists(cacheFolder.path() + "/../escape/x.png"));
 }
 
@@ -230,7 +234,8 @@ TEST_F(GxImageResourceTest, ImageExtensionsMatchInAnyLetterCase) {
 
 TEST_F(GxImageResourceTest, DataNoDecoderTakesIsLoggedAndLeavesNoTexture) {
   LogCapture log;
-  GxImageResource* image = assign("Fx/garbage.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
+  GxImageResource* image =
+      assign("Fx/garbage.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->getTexture(), nullptr);
   EXPECT_TRUE(log.contains("ERROR: NULL buffer returned from ResourceManager for \"Fx/garbage.png\""));
@@ -242,8 +247,8 @@ TEST_F(GxImageResourceTest, ThePackageLoadReadsTheCacheOnTheNextRun) {
   ASSERT_TRUE(rm->loadPackage("Common/Gfx/Tga"));
   for (const char* name : {"Mapped.tga", "TrueColour.tga", "MappedRle.tga", "TrueColourRle.tga"})
     EXPECT_TRUE(std::filesystem::exists(cachePath(std::string("Common/Gfx/Tga/") + name))) << name;
-  const std::vector<uint8_t> first = pixelsOf(
-      dynamic_cast<GxImageResource*>(rm->getResource("Common/Gfx/Tga/Mapped.tga"))->getTexture());
+  const std::vector<uint8_t> first =
+      pixelsOf(dynamic_cast<GxImageResource*>(rm->getResource("Common/Gfx/Tga/Mapped.tga"))->getTexture());
   rm->unloadPackage("Common/Gfx/Tga");
   LogCapture log;
   ASSERT_TRUE(rm->loadPackage("Common/Gfx/Tga"));

@@ -17,7 +17,8 @@ namespace {
 
 using J2kEncoder::Component;
 
-Component plane(std::vector<int32_t> samples, uint32_t precision = 8, bool isSigned = false, uint32_t step = 1) {
+Component plane(std::vector<int32_t> samples, uint32_t precision = 8, bool isSigned = false,
+                uint32_t step = 1) {
   Component c;
   c.samples = std::move(samples);
   c.precision = precision;
@@ -49,11 +50,8 @@ TEST_F(GxJpeg2000Test, ComponentsAreShiftedToEightBitsAndSignedOnesOffset) {
     uint8_t first, second;
   };
   const Case cases[] = {
-      {8, false, {0, 255}, 0, 255},
-      {8, true, {-128, 127}, 0, 255},
-      {12, false, {4095, 2048}, 255, 128},
-      {4, false, {15, 8}, 240, 128},
-      {12, true, {-2048, 0}, 0, 128},
+      {8, false, {0, 255}, 0, 255},  {8, true, {-128, 127}, 0, 255}, {12, false, {4095, 2048}, 255, 128},
+      {4, false, {15, 8}, 240, 128}, {12, true, {-2048, 0}, 0, 128},
   };
   for (const Case& c : cases) {
     auto t = decode({plane(c.samples, c.precision, c.isSigned)}, 2, 1, OPJ_CLRSPC_GRAY);
@@ -69,7 +67,8 @@ TEST_F(GxJpeg2000Test, SubsampledComponentsRepeatTheirSamples) {
   ASSERT_NE(t, nullptr);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x)
-      EXPECT_EQ(at(*t, x, y), (Rgba{200, uint8_t(10 * (1 + (y / 2) * 2 + x / 2)), 200, 255})) << x << "," << y;
+      EXPECT_EQ(at(*t, x, y), (Rgba{200, uint8_t(10 * (1 + (y / 2) * 2 + x / 2)), 200, 255}))
+          << x << "," << y;
 }
 
 TEST_F(GxJpeg2000Test, SYccIsConvertedToRgb) {
@@ -93,8 +92,8 @@ TEST_F(GxJpeg2000Test, AlphaIsTheFourthOrTheFlaggedComponent) {
 TEST_F(GxJpeg2000Test, OtherColourSpacesAreRefusedWithOneLine) {
   // The encoder writes sRGB, grey and sYCC only: the colour box's
   // enumerated space (16, sRGB) becomes 12 (CMYK) by hand.
-  std::vector<uint8_t> file =
-      J2kEncoder::encodeComponents({plane({1}), plane({2}), plane({3}), plane({4})}, 1, 1, OPJ_CLRSPC_SRGB, true);
+  std::vector<uint8_t> file = J2kEncoder::encodeComponents({plane({1}), plane({2}), plane({3}), plane({4})},
+                                                           1, 1, OPJ_CLRSPC_SRGB, true);
   const uint8_t colr[4] = {'c', 'o', 'l', 'r'};
   auto box = std::search(file.begin(), file.end(), colr, colr + 4);
   ASSERT_NE(box, file.end());
@@ -103,7 +102,9 @@ TEST_F(GxJpeg2000Test, OtherColourSpacesAreRefusedWithOneLine) {
   ASSERT_EQ(file[enumcs + 3], 16);
   file[enumcs + 3] = 12;
   LogCapture log;
-  EXPECT_EQ(std::unique_ptr<GxTexture>(createTextureFromJpeg2000(file.data(), uint32_t(file.size()))), nullptr);
-  EXPECT_EQ(log.messages(), std::vector<std::string>{"ERROR: JPEG-2000 picture refused: colour space 5 with 4 "
-                                                     "components"});
+  EXPECT_EQ(std::unique_ptr<GxTexture>(createTextureFromJpeg2000(file.data(), uint32_t(file.size()))),
+            nullptr);
+  EXPECT_EQ(log.messages(),
+            std::vector<std::string>{"ERROR: JPEG-2000 picture refused: colour space 5 with 4 "
+                                     "components"});
 }

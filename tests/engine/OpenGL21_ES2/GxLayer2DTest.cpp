@@ -94,7 +94,8 @@ TEST_F(GxLayer2DTest, MembershipTable) {
   EXPECT_EQ(actorsOf(layer), (std::vector<GxActor2D*>{&a, &c, &b}));
   EXPECT_EQ(b.getLayer(), &layer);
 
-  EXPECT_EQ(assertMessageOf([&] { other.addActor(&a); }), "The GxActor2D already belongs to another GxLayer2D");
+  EXPECT_EQ(assertMessageOf([&] { other.addActor(&a); }),
+            "The GxActor2D already belongs to another GxLayer2D");
   EXPECT_TRUE(actorsOf(other).empty());
   EXPECT_TRUE(layer.removeActor(&c));
   EXPECT_FALSE(layer.removeActor(&c));
@@ -219,7 +220,8 @@ TEST_F(GxLayer2DTest, TexturedQuadDrawsTheSourceRectangleExactly) {
   const Rgba blocks[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
   for (uint32_t y = 0; y < 200; ++y)
     for (uint32_t x = 0; x < 300; ++x)
-      std::memcpy(t.getPixels() + (y * t.getTextureWidth() + x) * 4, blocks[(y / 100) * 2 + x / 150].data(), 4);
+      std::memcpy(t.getPixels() + (y * t.getTextureWidth() + x) * 4, blocks[(y / 100) * 2 + x / 150].data(),
+                  4);
   t.upload();
   GLTestContext::clear({0, 0, 0, 255});
   GxLayer2D layer;
@@ -232,15 +234,15 @@ TEST_F(GxLayer2DTest, TexturedQuadDrawsTheSourceRectangleExactly) {
     Rgba colour;
   };
   const Probe probes[] = {
-      {11, 21, blocks[0]},  {58, 118, blocks[0]},  {61, 21, blocks[1]},  {208, 118, blocks[1]},
-      {11, 121, blocks[2]}, {58, 218, blocks[2]},  {61, 121, blocks[3]}, {208, 218, blocks[3]},
+      {11, 21, blocks[0]},       {58, 118, blocks[0]},      {61, 21, blocks[1]},     {208, 118, blocks[1]},
+      {11, 121, blocks[2]},      {58, 218, blocks[2]},      {61, 121, blocks[3]},    {208, 218, blocks[3]},
       {212, 50, {0, 0, 0, 255}}, {50, 222, {0, 0, 0, 255}}, {8, 50, {0, 0, 0, 255}},
   };
   for (const Probe& p : probes) EXPECT_EQ(gl.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
   EXPECT_TRUE(GLTestContext::drainErrors().empty());
   EXPECT_EQ(assertMessageOf([] {
-              GraphicsManager::getInstance()->drawTexturedQuad(nullptr, 0, 0, 1, 1, 0, 0, 1, 1, nullptr, 255, 255,
-                                                               255, 255);
+              GraphicsManager::getInstance()->drawTexturedQuad(nullptr, 0, 0, 1, 1, 0, 0, 1, 1, nullptr, 255,
+                                                               255, 255, 255);
             }),
             "Input texture is null");
 }

@@ -47,7 +47,8 @@ std::unique_ptr<GxMesh> meshOf(const std::string& modelJson) {
   return std::make_unique<GxMesh>(doc.getObject("m"), KivWString("M"));
 }
 
-const char* kPositions = R"({"name": "pos", "type": 1, "usage": 0, "data": [[0,0],[1,0],[1,1],[0,1],[2,2],[3,3],[4,4],[5,5],[6,6],[7,7]]})";
+const char* kPositions =
+    R"({"name": "pos", "type": 1, "usage": 0, "data": [[0,0],[1,0],[1,1],[0,1],[2,2],[3,3],[4,4],[5,5],[6,6],[7,7]]})";
 
 }  // namespace
 
@@ -61,7 +62,8 @@ TEST(GxMesh, StripGroupsFromJsonTable) {
       {R"([{"tri3IA": [0,1,2], "triStripIA": [0,1]}])", {{0, 1, 3, 0}}, 5},
       {R"([{"triStripIA": [0,1,2,3,4]}])", {{0, 0, 0, 3}}, 5},
       {R"([{"tri3IA": [0,1,2,0,2,3], "triStripIA": [0,1,2,3]}, {"tri3IA": [0,1,2,3,4,5,6,7,8]}])",
-       {{0, 2, 6, 2}, {10, 3, 19, 0}}, 19},
+       {{0, 2, 6, 2}, {10, 3, 19, 0}},
+       19},
       {R"([{}])", {{0, 0, 0, 0}}, 0},
   };
   for (const Case& c : cases) {
@@ -109,7 +111,8 @@ TEST(GxMesh, VertexSetsBoundsAndTheSkin) {
 
   // Without a usage-0 set the bounds stay zero; without "strips" there is
   // no geometry at all.
-  auto noPositions = meshOf(R"({"vattrs": [{"name": "uv", "type": 1, "usage": 2, "data": [[5,5],[6,6]]}], "strips": []})");
+  auto noPositions =
+      meshOf(R"({"vattrs": [{"name": "uv", "type": 1, "usage": 2, "data": [[5,5],[6,6]]}], "strips": []})");
   EXPECT_EQ(noPositions->getBoundsMax().x, 0);
   EXPECT_EQ(noPositions->getVertexSetCount(), 1);
   auto noStrips = meshOf(std::string(R"({"vattrs": [)") + kPositions + "]}");
@@ -119,7 +122,8 @@ TEST(GxMesh, VertexSetsBoundsAndTheSkin) {
 TEST(GxMesh, UnsafeGeometryIsDroppedAndTheRigKept) {
   // Strip groups of n strip indices after a group of 3 list indices.
   const auto stripped = [](int n) {
-    std::string t = R"({"models": [{"name": "Bad", "vattrs": [{"name": "pos", "type": 1, "usage": 0, "data": [[0,0],[1,0],[1,1]]}], "strips": [{"tri3IA": [0,1,2]}, {"triStripIA": [)";
+    std::string t =
+        R"({"models": [{"name": "Bad", "vattrs": [{"name": "pos", "type": 1, "usage": 0, "data": [[0,0],[1,0],[1,1]]}], "strips": [{"tri3IA": [0,1,2]}, {"triStripIA": [)";
     for (int i = 0; i < n; ++i) t += i ? ",0" : "0";
     return t + R"(]}, {"tri3IA": [0,1,2]}]}]})";
   };
@@ -129,13 +133,14 @@ TEST(GxMesh, UnsafeGeometryIsDroppedAndTheRigKept) {
     bool rig;
   };
   const Case cases[] = {
-      {fixture("type-seven.geom"), "ERROR: Model \"Bad\" keeps no geometry: vertex set \"pos\" has element type 7", true},
+      {fixture("type-seven.geom"),
+       "ERROR: Model \"Bad\" keeps no geometry: vertex set \"pos\" has element type 7", true},
       {fixture("index-past-vertices.geom"),
        "ERROR: Model \"Bad\" keeps no geometry: index 3 is not below the vertex count 3", true},
-      {stripped(65538), "ERROR: Model \"Bad\" keeps no geometry: strip group 1 has 65536 triangles, past 65535",
-       false},
-      {stripped(65533), "ERROR: Model \"Bad\" keeps no geometry: strip group 2 starts at index 65536, past 65535",
-       false},
+      {stripped(65538),
+       "ERROR: Model \"Bad\" keeps no geometry: strip group 1 has 65536 triangles, past 65535", false},
+      {stripped(65533),
+       "ERROR: Model \"Bad\" keeps no geometry: strip group 2 starts at index 65536, past 65535", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -225,7 +230,7 @@ TEST(GxMesh, BuiltInCode) {
     const char* name;
     int32_t index;
   };
-  const Find finds[] = {{-1, "uv", 2}, {-1, "colour", 1}, {2, "uv", 0}, {3, "uv", 1},
+  const Find finds[] = {{-1, "uv", 2}, {-1, "colour", 1}, {2, "uv", 0},   {3, "uv", 1},
                         {0, "uv", 1},  {-1, "nope", -1},  {2, "nope", -1}};
   for (const Find& f : finds) EXPECT_EQ(mesh.findVertexSet(f.usage, f.name), f.index) << f.usage << f.name;
 

@@ -54,8 +54,8 @@ class ParticleTest : public ::testing::Test {
   GxActor2DEffect effect;
 
   GxParticleSystem* load(const Bytes& definition, uint32_t columns = 1, uint32_t rows = 1) {
-    EXPECT_TRUE(effect.getParticles()->load(definition.data(), int32_t(definition.size()), &texture, columns, rows,
-                                            30.0f));
+    EXPECT_TRUE(effect.getParticles()->load(definition.data(), int32_t(definition.size()), &texture, columns,
+                                            rows, 30.0f));
     return effect.getParticles()->getSystem();
   }
   void steps(int n, float dt) {
@@ -170,8 +170,8 @@ TEST_F(ParticleTest, FrameIndicesWrapAroundTheGrid) {
     float u1, v1, u2, v2;
   };
   const Case cases[] = {
-      {0, 0, 0.0f, 0.0f, 0.25f, 0.5f},   {3, 3, 0.75f, 0.0f, 1.0f, 0.5f},  {5, 5, 0.25f, 0.5f, 0.5f, 1.0f},
-      {9, 1, 0.25f, 0.0f, 0.5f, 0.5f},   {-1, 7, 0.75f, 0.5f, 1.0f, 1.0f}, {16, 0, 0.0f, 0.0f, 0.25f, 0.5f},
+      {0, 0, 0.0f, 0.0f, 0.25f, 0.5f}, {3, 3, 0.75f, 0.0f, 1.0f, 0.5f},  {5, 5, 0.25f, 0.5f, 0.5f, 1.0f},
+      {9, 1, 0.25f, 0.0f, 0.5f, 0.5f}, {-1, 7, 0.75f, 0.5f, 1.0f, 1.0f}, {16, 0, 0.0f, 0.0f, 0.25f, 0.5f},
   };
   GxParticleSprite sprite(&grid, 0, 0, 16, 16, 8, 30.0f);
   for (const Case& c : cases) {
@@ -232,8 +232,8 @@ TEST_F(ParticleTest, DamagedDefinitionsAreRefusedOrClamped) {
   for (const Refusal& c : refusals) {
     SCOPED_TRACE(c.line);
     log.clear();
-    EXPECT_FALSE(holder->load(c.definition->data(), int32_t(c.definition->size()), c.texture, c.columns, c.rows,
-                              30.0f));
+    EXPECT_FALSE(holder->load(c.definition->data(), int32_t(c.definition->size()), c.texture, c.columns,
+                              c.rows, 30.0f));
     EXPECT_TRUE(log.contains(c.line));
     EXPECT_EQ(holder->getSystem(), kept);
   }

@@ -21,7 +21,9 @@
 namespace {
 
 struct Json {
-  explicit Json(const std::string& text) { EXPECT_TRUE(doc.parse(text.c_str(), uint32_t(text.size()))) << text; }
+  explicit Json(const std::string& text) {
+    EXPECT_TRUE(doc.parse(text.c_str(), uint32_t(text.size()))) << text;
+  }
   const JOM::Object* operator[](const char* key) const { return doc.getObject(key); }
   JOM doc;
 };
@@ -60,7 +62,8 @@ TEST(GxRig, TreeBindPosesAndClips) {
   EXPECT_EQ(c.base[8], 9);
   EXPECT_EQ(c.frameCount, 3);
   EXPECT_EQ(c.valuesPerFrame, 3);
-  EXPECT_EQ((std::vector<uint16_t>(c.frames, c.frames + 9)), (std::vector<uint16_t>{1, 2, 3, 4, 0, 0, 5, 6, 7}));
+  EXPECT_EQ((std::vector<uint16_t>(c.frames, c.frames + 9)),
+            (std::vector<uint16_t>{1, 2, 3, 4, 0, 0, 5, 6, 7}));
   EXPECT_EQ(walk->channels[1].frames, nullptr);
 
   GxRig empty(nullptr);
@@ -77,8 +80,16 @@ TEST(GxGeomShader, MaterialsFromJsonTable) {
   };
   const Case cases[] = {
       {R"({"layers": [], "baseblend": ["SRC", "ONE-ALPHA"]})", 4, 3, {0, 0, 0, 255}, 0},
-      {R"({"layers": [], "baseblend": ["ONE", "PINK"], "diffuse": [0.5, 1, 0]})", 1, 0, {127, 255, 0, 255}, 0},
-      {R"({"layers": [], "baseblend": ["NOPE", "DEST", "ALPHA"], "diffuse": [0, 0, 0, 0.5]})", 1, 2, {0, 0, 0, 127}, 0},
+      {R"({"layers": [], "baseblend": ["ONE", "PINK"], "diffuse": [0.5, 1, 0]})",
+       1,
+       0,
+       {127, 255, 0, 255},
+       0},
+      {R"({"layers": [], "baseblend": ["NOPE", "DEST", "ALPHA"], "diffuse": [0, 0, 0, 0.5]})",
+       1,
+       2,
+       {0, 0, 0, 127},
+       0},
       {R"({"baseblend": ["SRC", "SRC"], "diffuse": [1, 1, 1]})", 1, 0, {0, 0, 0, 255}, 255},  // no "layers"
   };
   for (const Case& c : cases) {
@@ -102,7 +113,8 @@ TEST(GxGeomShader, MaterialsFromJsonTable) {
   EXPECT_EQ(a->type, 2);
   EXPECT_EQ(a->blend, 3);
   EXPECT_STREQ(a->bitmap, "wood-texture-lo");
-  EXPECT_EQ(a->textureFlags, GxGeomShaderLayer::kWrapU | GxGeomShaderLayer::kMinFilter | GxGeomShaderLayer::kMipmaps);
+  EXPECT_EQ(a->textureFlags,
+            GxGeomShaderLayer::kWrapU | GxGeomShaderLayer::kMinFilter | GxGeomShaderLayer::kMipmaps);
   EXPECT_EQ(rgba(a->colour), (std::vector<int>{255, 0, 0, 255}));
   ASSERT_NE(a->transform, nullptr);
   EXPECT_EQ(a->transform->m[0], 2.0f);
@@ -207,20 +219,20 @@ TEST(GxActor3DModel, SetAnimationTable) {
   // Animations: "a" and "b" blend 3, "c" blend 1 ("from" only), "d" blend 2,
   // "now" switches at once; one transition b -> d.
   GxActor3DModel model;
-  std::vector<GxModelAnim*> all = {anim(GxAnim::kBlendAlways), anim(GxAnim::kBlendAlways), anim(GxAnim::kBlendFrom),
-                                   anim(GxAnim::kBlendTo), anim(GxAnim::kBlendAlways, 1)};
+  std::vector<GxModelAnim*> all = {anim(GxAnim::kBlendAlways), anim(GxAnim::kBlendAlways),
+                                   anim(GxAnim::kBlendFrom), anim(GxAnim::kBlendTo),
+                                   anim(GxAnim::kBlendAlways, 1)};
   const char* names[] = {"a", "b", "c", "d", "now"};
   for (size_t i = 0; i < all.size(); ++i) model.addAnimation(names[i], all[i]);
   model.addTransition("b", "d");
   EXPECT_EQ(model.getAnimation(), nullptr);
   const Case cases[] = {
-      {"a", "a", 0.0f, false, true},       // nothing current: no fade
-      {"b", "b", 0.3f, false, true},       // 3 -> 3 without a listed transition
-      {"d", "b", 0.3f, true, false},       // the listed transition is chosen; b stays
-      {"c", "c", 0.0f, false, true},       // "from" only: no fade into it
-      {"unknown", "c", 0.0f, false, true}, // restarts the current one
-      {"c", "c", 0.0f, false, true},
-      {"now", "now", 0.0f, false, false},  // at once
+      {"a", "a", 0.0f, false, true},        // nothing current: no fade
+      {"b", "b", 0.3f, false, true},        // 3 -> 3 without a listed transition
+      {"d", "b", 0.3f, true, false},        // the listed transition is chosen; b stays
+      {"c", "c", 0.0f, false, true},        // "from" only: no fade into it
+      {"unknown", "c", 0.0f, false, true},  // restarts the current one
+      {"c", "c", 0.0f, false, true},       {"now", "now", 0.0f, false, false},  // at once
       {"a", "a", 0.3f, false, true},
   };
   for (const Case& c : cases) {

@@ -67,7 +67,8 @@ TEST_F(GxSpriteResourceTest, CellsTable) {
   image("Gfx/Wide.png", 100, 50);
   TestImage* atlas = image("Gfx/Atlas.png", 512, 512);
   region("Gfx/Icon.png", "Gfx/Atlas.png", 100, 200, 40, 30, 3, 4);
-  GxTexture* walk[3] = {image("Gfx/Walk/walk.0.png", 8, 8)->getTexture(), image("Gfx/Walk/walk.1.png", 8, 8)->getTexture(),
+  GxTexture* walk[3] = {image("Gfx/Walk/walk.0.png", 8, 8)->getTexture(),
+                        image("Gfx/Walk/walk.1.png", 8, 8)->getTexture(),
                         image("Gfx/Walk/walk.2.png", 8, 8)->getTexture()};
   struct Case {
     const char* name;
@@ -78,30 +79,53 @@ TEST_F(GxSpriteResourceTest, CellsTable) {
   const std::vector<Case> cases = {
       {"three cells of 2, 1, 3 frames",
        R"(<Cells coordinates="0,0,8,8" framesPerCell="2"/><Cells coordinates="8,0,8,8"/><Cells coordinates="16,0,8,8" framesPerCell="3"/>)",
-       {{0, 0, 8, 8, 2}, {8, 0, 8, 8, 1}, {16, 0, 8, 8, 3}}, {}},
-      {"a 2 x 3 table over 100 x 50", R"(<Cells texture="Gfx/Wide.png" tableRows="2" tableCols="3"/>)",
-       {{0, 0, 33, 25, 1}, {33, 0, 33, 25, 1}, {66, 0, 33, 25, 1}, {0, 25, 33, 25, 1}, {33, 25, 33, 25, 1},
-        {66, 25, 33, 25, 1}}, {}},
-      {"a table inside the picture", R"(<Cells tableLeft="200" tableTop="100" tableWidth="100" tableCols="2"/>)",
-       {{200, 100, 28, 28, 1}, {228, 100, 28, 28, 1}}, {}},
-      {"10 coordinates", R"(<Cells coordinates="0,0,4,4,4,0,4,4,9,9"/>)", {{0, 0, 4, 4, 1}, {4, 0, 4, 4, 1}},
-       {"WARNING: Number of coordinates specified for the cell in <Animation id=\"A\"> is not a multiple of 4"}},
+       {{0, 0, 8, 8, 2}, {8, 0, 8, 8, 1}, {16, 0, 8, 8, 3}},
+       {}},
+      {"a 2 x 3 table over 100 x 50",
+       R"(<Cells texture="Gfx/Wide.png" tableRows="2" tableCols="3"/>)",
+       {{0, 0, 33, 25, 1},
+        {33, 0, 33, 25, 1},
+        {66, 0, 33, 25, 1},
+        {0, 25, 33, 25, 1},
+        {33, 25, 33, 25, 1},
+        {66, 25, 33, 25, 1}},
+       {}},
+      {"a table inside the picture",
+       R"(<Cells tableLeft="200" tableTop="100" tableWidth="100" tableCols="2"/>)",
+       {{200, 100, 28, 28, 1}, {228, 100, 28, 28, 1}},
+       {}},
+      {"10 coordinates",
+       R"(<Cells coordinates="0,0,4,4,4,0,4,4,9,9"/>)",
+       {{0, 0, 4, 4, 1}, {4, 0, 4, 4, 1}},
+       {"WARNING: Number of coordinates specified for the cell in <Animation id=\"A\"> is not a multiple of "
+        "4"}},
       {"x 500 pulled inside", R"(<Cells coordinates="500,10,20,300"/>)", {{255, 10, 1, 118, 1}}, {}},
       {"the whole picture", R"(<Cells framesPerCell=""/>)", {{0, 0, 256, 128, 1}}, {}},
-      {"a zero table", R"(<Cells tableCols="0"/>)", {},
+      {"a zero table",
+       R"(<Cells tableCols="0"/>)",
+       {},
        {"WARNING: 0 specified for table coordinates for cell in Animation \"A\" - Skipping"}},
-      {"an atlas region", R"(<Cells texture="Gfx/Icon.png" tableCols="2"/>)", {{100, 200, 20, 30, 1}, {120, 200, 20, 30, 1}}, {}},
-      {"a missing texture without a stand-in", R"(<Cells texture="Gfx/Nope.png"/>)", {},
-       {"ERROR: Unable to find the texture resource \"Gfx/Nope.png\" for GxSpriteResource Animation \"A\" - Skipped"}},
+      {"an atlas region",
+       R"(<Cells texture="Gfx/Icon.png" tableCols="2"/>)",
+       {{100, 200, 20, 30, 1}, {120, 200, 20, 30, 1}},
+       {}},
+      {"a missing texture without a stand-in",
+       R"(<Cells texture="Gfx/Nope.png"/>)",
+       {},
+       {"ERROR: Unable to find the texture resource \"Gfx/Nope.png\" for GxSpriteResource Animation \"A\" - "
+        "Skipped"}},
       {"a folder without an extension", R"(<Cells folder="Gfx/Walk"/>)", {}, {}},
-      {"a folder with no pictures falls back to the texture", R"(<Cells folder="Gfx/None" extension="png"/>)",
-       {{0, 0, 256, 128, 1}}, {}},
+      {"a folder with no pictures falls back to the texture",
+       R"(<Cells folder="Gfx/None" extension="png"/>)",
+       {{0, 0, 256, 128, 1}},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LogCapture log;
     const std::string id = std::string("Sprites/") + std::to_string(&c - cases.data()) + ".sprite";
-    GxSpriteResource* s = sprite(id, spriteText(std::string("<Animation id=\"A\">") + c.cells + "</Animation>"));
+    GxSpriteResource* s =
+        sprite(id, spriteText(std::string("<Animation id=\"A\">") + c.cells + "</Animation>"));
     ASSERT_NE(s, nullptr);
     GxSpriteResource::ResAnim* a = s->findAnimation("A");
     ASSERT_NE(a, nullptr);
@@ -133,8 +157,9 @@ TEST_F(GxSpriteResourceTest, DamagedFilesAreLoggedAndTheStandInTakesAMissingText
   image("Gfx/Sheet.png", 64, 64);
   LogCapture log;
   sprite("Sprites/none.sprite", fixture("no-root.sprite"));
-  EXPECT_EQ(readerLines(log), std::vector<std::string>{
-                                "No <GxSpriteResource> element found in the sprite resource \"Sprites/none.sprite\""});
+  EXPECT_EQ(readerLines(log),
+            std::vector<std::string>{
+                "No <GxSpriteResource> element found in the sprite resource \"Sprites/none.sprite\""});
   log.clear();
   GxSpriteResource* s = sprite("Sprites/bad.sprite", fixture("bad-animations.sprite"));
   EXPECT_EQ(readerLines(log),
@@ -143,7 +168,8 @@ TEST_F(GxSpriteResourceTest, DamagedFilesAreLoggedAndTheStandInTakesAMissingText
                 "ERROR: No id specified for the Animation in GxSpriteResource - Skipped",
                 "ERROR: Animation with id=\"Twice\" already exists in GxSpriteResource - Skipped",
                 "WARNING: 0 specified for table coordinates for cell in Animation \"Zero\" - Skipping",
-                "ERROR: Unable to find the texture resource \"Gfx/Nope.png\" for GxSpriteResource Animation \"Missing\" - Skipped",
+                "ERROR: Unable to find the texture resource \"Gfx/Nope.png\" for GxSpriteResource Animation "
+                "\"Missing\" - Skipped",
             }));
   EXPECT_EQ(cellsOf(s->findAnimation("Twice")), (std::vector<Cell>{{0, 0, 32, 64, 1}, {32, 0, 32, 64, 1}}));
   EXPECT_EQ(s->getAnimations().count(), 4u);
@@ -151,12 +177,16 @@ TEST_F(GxSpriteResourceTest, DamagedFilesAreLoggedAndTheStandInTakesAMissingText
   TestImage* standIn = image(GxSpriteResource::kTextureNotFound, 16, 16);
   image("Gfx/Empty.png", 4, 4)->dropTexture();
   log.clear();
-  s = sprite("Sprites/standin.sprite", spriteText(R"(<Animation id="A"><Cells texture="Gfx/Nope.png"/><Cells texture="Gfx/Empty.png"/></Animation>)"));
-  EXPECT_EQ(readerLines(log),
-            (std::vector<std::string>{
-                "ERROR: Unable to find the texture resource \"Gfx/Nope.png\" for GxSpriteResource Animation \"A\" - Skipped",
-                "ERROR: Unable to find the texture resource \"Gfx/Empty.png\" for GxSpriteResource Animation \"A\" - Skipped",
-            }));
+  s = sprite(
+      "Sprites/standin.sprite",
+      spriteText(
+          R"(<Animation id="A"><Cells texture="Gfx/Nope.png"/><Cells texture="Gfx/Empty.png"/></Animation>)"));
+  EXPECT_EQ(readerLines(log), (std::vector<std::string>{
+                                  "ERROR: Unable to find the texture resource \"Gfx/Nope.png\" for "
+                                  "GxSpriteResource Animation \"A\" - Skipped",
+                                  "ERROR: Unable to find the texture resource \"Gfx/Empty.png\" for "
+                                  "GxSpriteResource Animation \"A\" - Skipped",
+                              }));
   GxSpriteResource::ResAnim* a = s->findAnimation("A");
   ASSERT_EQ(a->getCellCount(), 1u);  // the resource without a texture is skipped
   EXPECT_EQ(a->cellAt(0).texture, standIn->getTexture());
@@ -166,9 +196,11 @@ TEST_F(GxSpriteResourceTest, DamagedFilesAreLoggedAndTheStandInTakesAMissingText
   image("Gfx/Seq/a.0.png", 4, 4);
   image("Gfx/Seq/a.1.png", 4, 4)->dropTexture();
   log.clear();
-  s = sprite("Sprites/seq.sprite", spriteText(R"(<Animation id="S"><Cells folder="Gfx/Seq" extension="png"/></Animation>)"));
-  EXPECT_EQ(readerLines(log), std::vector<std::string>{
-                                "ERROR: Unable to find the texture [1] for GxSpriteResource Animation Cell \"S\" - Skipped"});
+  s = sprite("Sprites/seq.sprite",
+             spriteText(R"(<Animation id="S"><Cells folder="Gfx/Seq" extension="png"/></Animation>)"));
+  EXPECT_EQ(readerLines(log),
+            std::vector<std::string>{
+                "ERROR: Unable to find the texture [1] for GxSpriteResource Animation Cell \"S\" - Skipped"});
   EXPECT_EQ(s->findAnimation("S")->getCellCount(), 1u);
 }
 
@@ -200,7 +232,8 @@ TEST_F(GxSpriteResourceTest, AnimationSettingsAndCellsByFrame) {
   many.computeCellStarts();
   for (unsigned i = 0; i < 37; ++i) {
     EXPECT_EQ(many.getCell(many.getCellStarts()[i]), &many.cellAt(i)) << i;
-    EXPECT_EQ(many.getCell(many.getCellStarts()[i] + uint32_t(many.cellAt(i).framesPerCell) - 1), &many.cellAt(i));
+    EXPECT_EQ(many.getCell(many.getCellStarts()[i] + uint32_t(many.cellAt(i).framesPerCell) - 1),
+              &many.cellAt(i));
   }
   GxSpriteResource::ResAnim movie;
   GxSpriteResource::ResCell m;
@@ -263,7 +296,8 @@ TEST_F(GxSpriteResourceTest, ReleasedTexturesAreBoundAgainFromTheFile) {
       <Animation id="New"><Cells/></Animation><Animation><Cells/></Animation>)");
   LogCapture log;
   s->loadFromFile();
-  EXPECT_EQ(readerLines(log), std::vector<std::string>{"ERROR: No id specified for the Animation in GxSpriteResource - Skipped"});
+  EXPECT_EQ(readerLines(log), std::vector<std::string>{
+                                  "ERROR: No id specified for the Animation in GxSpriteResource - Skipped"});
   EXPECT_EQ(a->cellAt(0).texture, sheet->getTexture());
   EXPECT_EQ(a->cellAt(1).texture, sheet->getTexture());
   EXPECT_EQ(a->cellAt(2).texture, other->getTexture());
@@ -304,11 +338,12 @@ TEST_F(GxSpriteResourceTest, TheDemoSpritesReadWithoutErrors) {
 TEST_F(GxSpriteResourceTest, MovieCellsGetAMovieTextureTheResourceDeletes) {
   image("Common/Gfx/Sheet.png", 64, 16);
   LogCapture log;
-  GxSpriteResource* s = sprite("Common/Sprites/Movie.sprite",
-                               "<KIV><GxSpriteResource texture=\"Common/Gfx/Sheet.png\">"
-                               "<Animation id=\"Clip\"><Cells movie=\"Movies/Small.m4v\" width=\"64\"/></Animation>"
-                               "<Animation id=\"Mixed\"><Cells/><Cells movie=\"Movies/Other.m4v\"/></Animation>"
-                               "</GxSpriteResource></KIV>");
+  GxSpriteResource* s =
+      sprite("Common/Sprites/Movie.sprite",
+             "<KIV><GxSpriteResource texture=\"Common/Gfx/Sheet.png\">"
+             "<Animation id=\"Clip\"><Cells movie=\"Movies/Small.m4v\" width=\"64\"/></Animation>"
+             "<Animation id=\"Mixed\"><Cells/><Cells movie=\"Movies/Other.m4v\"/></Animation>"
+             "</GxSpriteResource></KIV>");
   EXPECT_EQ(readerLines(log), std::vector<std::string>{});
   GxSpriteResource::ResAnim* clip = s->findAnimation("Clip");
   ASSERT_NE(clip, nullptr);

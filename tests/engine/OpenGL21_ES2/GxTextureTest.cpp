@@ -103,7 +103,7 @@ TEST_F(GxTextureTest, HitMaskThresholdsAndAlphaQueries) {
 }
 
 TEST_F(GxTextureTest, OneBitMaskCoversAPartialLastByte) {
-  GxTexture t(3, 3, false, true);  // padded 4 by 4: 16 pixels, 2 bytes
+  GxTexture t(3, 3, false, true);            // padded 4 by 4: 16 pixels, 2 bytes
   t.getPixels()[(1 * 4 + 2) * 4 + 3] = 200;  // pixel (2, 1) = index 6
   t.getPixels()[(3 * 4 + 3) * 4 + 3] = 200;  // index 15
   t.buildHitMask(true, true, 25);
@@ -127,8 +127,10 @@ TEST_F(GxTextureTest, PvrSizesAndPlaceholderUpload) {
     uint32_t w, h, side, bytes;
     GLenum internal;
   };
-  const Case cases[] = {{43, 100, 60, 128, 4096, 0x8C03}, {40, 100, 60, 128, 8192, 0x8C00},
-                        {41, 5, 3, 8, 32, 0x8C02},        {42, 2, 2, 2, 32, 0x8C01}};
+  const Case cases[] = {{43, 100, 60, 128, 4096, 0x8C03},
+                        {40, 100, 60, 128, 8192, 0x8C00},
+                        {41, 5, 3, 8, 32, 0x8C02},
+                        {42, 2, 2, 2, 32, 0x8C01}};
   for (const Case& c : cases) {
     GxTexturePVR t(c.format, c.w, c.h, false, true);
     EXPECT_EQ(t.getTextureWidth(), c.side);
@@ -143,7 +145,8 @@ TEST_F(GxTextureTest, PvrSizesAndPlaceholderUpload) {
   b.upload();
   EXPECT_FALSE(a.hasPixelCopy());
   EXPECT_EQ(log.messages().size(), 1u);
-  EXPECT_TRUE(log.contains("PVRTC texture (format 41) cannot be drawn here: using a transparent placeholder"));
+  EXPECT_TRUE(
+      log.contains("PVRTC texture (format 41) cannot be drawn here: using a transparent placeholder"));
   EXPECT_TRUE(GLTestContext::drainErrors().empty());
   const auto texels = gl.readTexture(a.getTextureName(), 1, 1);
   EXPECT_EQ(GLTestContext::texel(texels, 1, 0, 0), (Rgba{0, 0, 0, 0}));
@@ -216,7 +219,8 @@ TEST_F(GxTextureTest, Etc1ColourBlocksReachGlAndTheAlphaPlaneIsHalfSize) {
 TEST_F(GxTextureTest, RecreateAfterAContextLossGivesTheSamePixels) {
   // The picture file holds raw RGBA bytes; the image-data hook stands in for
   // the image decoders: it fills the texture of the resource it is given.
-  static const Rgba kColours[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+  static const Rgba kColours[4] = {
+      {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
   const std::string file = ::testing::TempDir() + "quad.rgba";
   {
     std::ofstream out(file, std::ios::binary);

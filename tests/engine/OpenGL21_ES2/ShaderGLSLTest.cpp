@@ -11,14 +11,16 @@ namespace {
 
 const std::string kFixtures = KIV_TEST_FIXTURES;
 
-std::string shaderText(const std::string& uniformLines, const std::string& attributeLines, const char* name = "T") {
+std::string shaderText(const std::string& uniformLines, const std::string& attributeLines,
+                       const char* name = "T") {
   return std::string("#glsl\n#name ") + name + "\n#attributes\n" + attributeLines +
          "\n#endattributes\n#uniforms\n" + uniformLines +
          "\n#enduniforms\n"
          "#vert\nattribute vec4 pos; attribute vec2 uv; uniform mat4 u_mvp;\n"
          "void main() { gl_Position = u_mvp * pos + vec4(uv, 0.0, 0.0); }\n#endvert\n"
          "#frag\nprecision mediump float; uniform vec4 u_colour; uniform float u_gain; uniform int u_on;\n"
-         "uniform sampler2D s_tex; uniform vec2 u_v2; uniform vec3 u_v3; uniform mat3 u_m3; uniform mat4 u_m4;\n"
+         "uniform sampler2D s_tex; uniform vec2 u_v2; uniform vec3 u_v3; uniform mat3 u_m3; uniform mat4 "
+         "u_m4;\n"
          "void main() { gl_FragColor = u_colour * u_gain * float(u_on) * texture2D(s_tex, u_v2)"
          " + vec4(u_v3 + u_m3[0], 1.0) + u_m4[1]; }\n#endfrag\n";
 }
@@ -36,9 +38,10 @@ class ShaderGLSLTest : public GfxTest {};
 
 TEST_F(ShaderGLSLTest, CustomAndBuiltinUniformsReachTheProgram) {
   std::unique_ptr<ShaderGLSL> s(buildShaderFromText(
-      shaderText("u_gain : GAIN\nu_colour : UNIFORM_COLOUR\nu_on UNIFORM_X\ns_tex  :  UNIFORM_TX_SAMPLE_UNIT\n"
-                 "u_v2:V2\nu_v3:V3\nu_m3:M3\nu_m4:M4\nu_mvp:UNIFORM_MVP_MATRIX",
-                 "pos : ATTRIB_VERTEX\nuv : ATTRIB_UV1"),
+      shaderText(
+          "u_gain : GAIN\nu_colour : UNIFORM_COLOUR\nu_on UNIFORM_X\ns_tex  :  UNIFORM_TX_SAMPLE_UNIT\n"
+          "u_v2:V2\nu_v3:V3\nu_m3:M3\nu_m4:M4\nu_mvp:UNIFORM_MVP_MATRIX",
+          "pos : ATTRIB_VERTEX\nuv : ATTRIB_UV1"),
       "t"));
   ASSERT_NE(s->getProgram(), 0u);
   s->bind();
@@ -81,7 +84,8 @@ TEST_F(ShaderGLSLTest, CustomAndBuiltinUniformsReachTheProgram) {
 
 TEST_F(ShaderGLSLTest, AttributeSlotsFollowTheBuiltinSemantics) {
   std::unique_ptr<ShaderGLSL> s(buildShaderFromText(
-      shaderText("u_mvp:UNIFORM_MVP_MATRIX", "pos : ATTRIB_VERTEX\nuv : ATTRIB_COLOUR2\nuv : ATTRIB_UV1"), "t"));
+      shaderText("u_mvp:UNIFORM_MVP_MATRIX", "pos : ATTRIB_VERTEX\nuv : ATTRIB_COLOUR2\nuv : ATTRIB_UV1"),
+      "t"));
   ASSERT_NE(s->getProgram(), 0u);
   EXPECT_EQ(glGetAttribLocation(s->getProgram(), "pos"), 0);
   // "uv" kept its first line, whose semantic is no built-in: GL chose its slot.
@@ -142,7 +146,8 @@ TEST_F(ShaderGLSLTest, ABrokenShaderGivesProgramZeroAndALogLine) {
   ShaderGLSL* s = loadShaderForTest(kFixtures + "/shaders/Broken.shader");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->getProgram(), 0u);
-  EXPECT_TRUE(log.containsFragment("Shader \"Broken\": fragment stage compile failed: ")) << log.debugLines().size();
+  EXPECT_TRUE(log.containsFragment("Shader \"Broken\": fragment stage compile failed: "))
+      << log.debugLines().size();
   EXPECT_TRUE(log.containsFragment("undeclaredTint"));
   s->bind();
   GLint current = -1;
@@ -158,8 +163,8 @@ TEST_F(ShaderGLSLTest, TheFirstShaderOfANameStaysRegistered) {
   ShaderGLSL* first = ShaderMap::find("Default");
   ASSERT_NE(first, nullptr);
   const unsigned before = ShaderMap::count();
-  std::unique_ptr<ShaderGLSL> second(
-      buildShaderFromText(readTextFile(std::string(KIV_SOURCE_ROOT) + "/demo/DefaultShaders/Default.shader"), "x"));
+  std::unique_ptr<ShaderGLSL> second(buildShaderFromText(
+      readTextFile(std::string(KIV_SOURCE_ROOT) + "/demo/DefaultShaders/Default.shader"), "x"));
   EXPECT_FALSE(ShaderMap::add(second.get()));
   EXPECT_EQ(ShaderMap::find("Default"), first);
   EXPECT_EQ(ShaderMap::count(), before);
@@ -171,7 +176,8 @@ TEST_F(ShaderGLSLTest, TheFirstShaderOfANameStaysRegistered) {
 TEST_F(ShaderGLSLTest, EveryDefaultShaderLinks) {
   LogCapture log;
   loadDefaultShaders();
-  for (const char* name : {"Default", "DefaultFont", "ETC1A_Default", "ETC1A_DefaultFont", "Blotch", "Page"}) {
+  for (const char* name :
+       {"Default", "DefaultFont", "ETC1A_Default", "ETC1A_DefaultFont", "Blotch", "Page"}) {
     ShaderGLSL* s = ShaderMap::find(name);
     ASSERT_NE(s, nullptr) << name;
     EXPECT_NE(s->getProgram(), 0u) << name;

@@ -52,7 +52,8 @@ TEST_F(ShaderResourceTest, TheDefaultShadersPackageRegistersEveryProgram) {
   LogCapture log;
   GraphicsManager* gm = GraphicsManager::getInstance();
   gm->loadDefaultShaders();
-  for (const char* name : {"Default", "DefaultFont", "ETC1A_Default", "ETC1A_DefaultFont", "Blotch", "Page"}) {
+  for (const char* name :
+       {"Default", "DefaultFont", "ETC1A_Default", "ETC1A_DefaultFont", "Blotch", "Page"}) {
     ShaderGLSL* s = ShaderResource::findShader(name);
     ASSERT_NE(s, nullptr) << name;
     EXPECT_NE(s->getProgram(), 0u) << name;

@@ -184,9 +184,7 @@ TEST_F(AudioManagerTest, FadeOutThenPlayAgainStartsANewStream) {
 }
 
 TEST_F(AudioManagerTest, VolumesBecomeStreamerGains) {
-  const struct {
-    float music, fx;
-  } cases[] = {{1.0f, 1.0f}, {0.5f, 0.25f}, {0.0f, 1.0f}, {0.3f, 0.7f}};
+  const struct { float music, fx; } cases[] = {{1.0f, 1.0f}, {0.5f, 0.25f}, {0.0f, 1.0f}, {0.3f, 0.7f}};
   for (const auto& c : cases) {
     audio()->setMusicVolume(c.music);
     audio()->setFxVolume(c.fx);

@@ -317,9 +317,15 @@ TEST_F(Streamer, PlayStopPauseStormAgainstTheMixerThread) {
                       (i % 2) ? 5.0f : 0.0f);
         music()->setPlaying(name, true);
         break;
-      case 2: music()->stop(name, (i % 2) ? 10.0f : 0.0f); break;
-      case 3: music()->pauseAll(i % 2); break;
-      case 4: music()->setGain((i % 10) / 10.0f); break;
+      case 2:
+        music()->stop(name, (i % 2) ? 10.0f : 0.0f);
+        break;
+      case 3:
+        music()->pauseAll(i % 2);
+        break;
+      case 4:
+        music()->setGain((i % 10) / 10.0f);
+        break;
     }
     if (i % 16 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

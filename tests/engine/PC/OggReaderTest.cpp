@@ -50,12 +50,11 @@ int peak(const std::vector<int16_t>& samples) {
 }
 
 TEST(OggReader, RateAndChannelsAfterOpen) {
-  const struct {
-    int channels, rate;
-  } cases[] = {{2, 44100}, {1, 22050}, {2, 22050}, {1, 11025}, {2, 48000}};
+  const struct { int channels, rate; } cases[] = {{2, 44100}, {1, 22050}, {2, 22050}, {1, 11025}, {2, 48000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.channels << "ch " << c.rate);
-    OpenOgg ogg(SoundFixtures::ogg(c.channels, c.rate, SoundFixtures::sine(c.channels, c.rate, 4000, 440, 0.5f)));
+    OpenOgg ogg(
+        SoundFixtures::ogg(c.channels, c.rate, SoundFixtures::sine(c.channels, c.rate, 4000, 440, 0.5f)));
     ASSERT_TRUE(ogg.opened);
     EXPECT_EQ(ogg.reader->channels(), c.channels);
     EXPECT_EQ(ogg.reader->sampleRate(), c.rate);
@@ -66,9 +65,11 @@ TEST(OggReader, SampleConversionTable) {
   const struct {
     float in;
     int out;
-  } cases[] = {{1.0f, 32767},   {-1.0f, -32767}, {0.5f, 16383},  {-0.5f, -16383}, {0.0f, 0},
-               {1.5f, 32767},   {-1.5f, -32768}, {1e30f, 32767}, {-1e30f, -32768},
-               {std::numeric_limits<float>::quiet_NaN(), 0}};
+  } cases[] = {{1.0f, 32767},    {-1.0f, -32767},
+               {0.5f, 16383},    {-0.5f, -16383},
+               {0.0f, 0},        {1.5f, 32767},
+               {-1.5f, -32768},  {1e30f, 32767},
+               {-1e30f, -32768}, {std::numeric_limits<float>::quiet_NaN(), 0}};
   for (const auto& c : cases) EXPECT_EQ(oGG::sampleFromFloat(c.in), c.out) << c.in;
 }
 

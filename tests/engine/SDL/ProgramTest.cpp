@@ -104,8 +104,8 @@ class ProgramTest : public ::testing::Test {
   // A left click at a point of the virtual screen of the 1024 x 768 window
   // at (128, 128).
   void click(int x, int y) {
-    const std::string command = "DISPLAY=" + m_x.display() + " xdotool mousemove " + std::to_string(128 + x) + " " +
-                                std::to_string(128 + y) + " sleep 0.2 mousedown 1 sleep 0.2 mouseup 1";
+    const std::string command = "DISPLAY=" + m_x.display() + " xdotool mousemove " + std::to_string(128 + x) +
+                                " " + std::to_string(128 + y) + " sleep 0.2 mousedown 1 sleep 0.2 mouseup 1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
   size_t count(const std::string& text) const {
@@ -129,7 +129,8 @@ class ProgramTest : public ::testing::Test {
 
 TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm) {
   ASSERT_NO_FATAL_FAILURE(startWindowed());
-  ASSERT_TRUE(waitForFileText(m_output, "Setting the data path to \"" + (m_root / "Data").string() + "/\"", kStartMs));
+  ASSERT_TRUE(waitForFileText(m_output, "Setting the data path to \"" + (m_root / "Data").string() + "/\"",
+                              kStartMs));
   EXPECT_TRUE(m_child.running()) << output();
   EXPECT_TRUE(fs::is_directory(m_root / "share" / "Tollbridge Games" / "Brindlemoor"));
   // The default shaders, then the root state's one-time start-up loaded the
@@ -174,8 +175,8 @@ TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm
   EXPECT_EQ(output().find("OpenGL error"), std::string::npos) << output();
   // The state files load without a complaint, and the demo fonts are built
   // from the package (their problems are ERROR lines).
-  for (const char* complaint : {"UI file", "ERROR", "already exists", "is no UI", "No command", "not available",
-                                "refused", "should not be null", "waits a frame"})
+  for (const char* complaint : {"UI file", "ERROR", "already exists", "is no UI", "No command",
+                                "not available", "refused", "should not be null", "waits a frame"})
     EXPECT_EQ(output().find(complaint), std::string::npos) << complaint << "\n" << output();
 }
 
@@ -189,8 +190,10 @@ TEST_F(ProgramTest, StartedThroughPathItReadsTheWindowModeBesideItsFile) {
   writeFile(m_root / "bin" / "windowmode", "0");
   writeWindowedSettings();
   ASSERT_FALSE(fs::exists("windowmode"));
-  ASSERT_TRUE(m_child.start(copy.string(), {"Brindlemoor", (m_root / "Data").string()}, environment(), m_output));
-  EXPECT_EQ(waitForGeometry(m_x.display(), kCaption, "1024x768+128+128", kStartMs), "1024x768+128+128") << output();
+  ASSERT_TRUE(
+      m_child.start(copy.string(), {"Brindlemoor", (m_root / "Data").string()}, environment(), m_output));
+  EXPECT_EQ(waitForGeometry(m_x.display(), kCaption, "1024x768+128+128", kStartMs), "1024x768+128+128")
+      << output();
   endWithSigterm();
 }
 
@@ -206,7 +209,8 @@ TEST_F(ProgramTest, WithoutADisplayOrAnEGLDriverItSaysSoAndEndsWithOne) {
     const char* message;
   } cases[] = {
       {"no display", {{"DISPLAY", ""}}, "Couldn't initialize SDL: "},
-      {"no EGL driver", {{"__EGL_VENDOR_LIBRARY_FILENAMES", (m_root / "none.json").string()}},
+      {"no EGL driver",
+       {{"__EGL_VENDOR_LIBRARY_FILENAMES", (m_root / "none.json").string()}},
        "Couldn't initialize SDL: No EGL context for the window"},
   };
   for (const auto& c : cases) {
@@ -214,7 +218,8 @@ TEST_F(ProgramTest, WithoutADisplayOrAnEGLDriverItSaysSoAndEndsWithOne) {
     std::map<std::string, std::string> env = environment();
     for (const auto& [name, value] : c.change) env[name] = value;
     ASSERT_TRUE(m_child.start(std::string(KIV_TOOLS_DIR) + "/../game/Brindlemoor",
-                              {(m_root / "bin" / "Brindlemoor").string(), (m_root / "Data").string()}, env, m_output));
+                              {(m_root / "bin" / "Brindlemoor").string(), (m_root / "Data").string()}, env,
+                              m_output));
     ASSERT_TRUE(m_child.wait(kStartMs)) << output();
     EXPECT_TRUE(m_child.exited()) << output();
     EXPECT_EQ(m_child.exitCode(), 1) << output();
@@ -271,7 +276,8 @@ TEST_F(ProgramTest, WithoutAWindowModeFileItRunsFullScreenAtTheDesktopsHeight) {
   ASSERT_TRUE(startX(1920, 1080));
   packDemoData();
   startProgram();
-  EXPECT_EQ(waitForGeometry(m_x.display(), kCaption, "1440x1080+240+0", kStartMs), "1440x1080+240+0") << output();
+  EXPECT_EQ(waitForGeometry(m_x.display(), kCaption, "1440x1080+240+0", kStartMs), "1440x1080+240+0")
+      << output();
   endWithSigterm();
 }
 
@@ -289,9 +295,9 @@ TEST_F(ProgramTest, DamagedMissingOrFifoArchiveShowsTheDialogAndEndsWithZero) {
     ASSERT_TRUE(startX(1280, 1024));
     writeFile(m_root / "bin" / "windowmode", "0");
     startProgram();
-    ASSERT_TRUE(waitForFileText(m_output,
-                                "Game File Corrupted\nGame file has become corrupted. Please reinstall the application.",
-                                kStartMs))
+    ASSERT_TRUE(waitForFileText(
+        m_output, "Game File Corrupted\nGame file has become corrupted. Please reinstall the application.",
+        kStartMs))
         << output();
     const XWindowInfo dialog = findWindow(m_x.display(), "Game File Corrupted", kStartMs);
     ASSERT_TRUE(dialog.found());
@@ -328,7 +334,8 @@ class RelaunchChild : public ::testing::Test {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     const bool fullScreen = readWindowMode(args[0]);
-    std::ofstream(std::getenv("KIV_RELAUNCH_LOG"), std::ios::app) << "start " << (fullScreen ? 1 : 0) << std::endl;
+    std::ofstream(std::getenv("KIV_RELAUNCH_LOG"), std::ios::app)
+        << "start " << (fullScreen ? 1 : 0) << std::endl;
     wireLayers();
     SDLApp* app = SDLApp::getInstance(fullScreen);
     app->setArguments(static_cast<int>(args.size()), argv.data());
@@ -354,8 +361,8 @@ class WindowModeChangeTest : public ProgramTest {
     std::map<std::string, std::string> env = environment();
     env["KIV_RELAUNCH_LOG"] = (m_root / "starts.txt").string();
     env["KIV_RELAUNCH_WANT"] = want;
-    ASSERT_TRUE(m_child.start(fs::read_symlink("/proc/self/exe").string(), {argv0, "--gtest_filter=RelaunchChild.Run"},
-                              env, m_output));
+    ASSERT_TRUE(m_child.start(fs::read_symlink("/proc/self/exe").string(),
+                              {argv0, "--gtest_filter=RelaunchChild.Run"}, env, m_output));
   }
   std::string starts() const { return readWholeFile((m_root / "starts.txt").string()); }
 };
@@ -377,8 +384,9 @@ TEST_F(WindowModeChangeTest, UnwritableWindowModeNeverRelaunches) {
   // windowed mode the settings ask for cannot be written.
   const std::string argv0 = (m_root / "gone" / "Brindlemoor").string();
   startChild(argv0, "0");
-  ASSERT_TRUE(waitForFileText(m_output, "The window mode cannot be written to \"" + (m_root / "gone").string() +
-                                            "/windowmode\"; staying in the current mode",
+  ASSERT_TRUE(waitForFileText(m_output,
+                              "The window mode cannot be written to \"" + (m_root / "gone").string() +
+                                  "/windowmode\"; staying in the current mode",
                               kStartMs))
       << output();
   usleep(1500 * 1000);

@@ -47,13 +47,17 @@ ShellEngine recordingEngine() {
     return false;
   };
   e.pushRootState = [] { record("pushRootState"); };
-  e.queueKeyEvent = [](const KeyEvent& k) { record("key " + std::to_string(k.key) + " " + std::to_string(k.kind)); };
+  e.queueKeyEvent = [](const KeyEvent& k) {
+    record("key " + std::to_string(k.key) + " " + std::to_string(k.kind));
+  };
   e.queueStylusEvent = [](const StylusEvent& s) {
-    record("stylus " + std::to_string(s.button) + " " + std::to_string(s.kind) + " " + std::to_string(s.x) + "," +
-           std::to_string(s.y));
+    record("stylus " + std::to_string(s.button) + " " + std::to_string(s.kind) + " " + std::to_string(s.x) +
+           "," + std::to_string(s.y));
   };
   e.pauseMusic = [](bool pause) { record(pause ? "pauseMusic" : "resumeMusic"); };
-  e.setScreenSize = [](uint16_t w, uint16_t h) { record("screen " + std::to_string(w) + "x" + std::to_string(h)); };
+  e.setScreenSize = [](uint16_t w, uint16_t h) {
+    record("screen " + std::to_string(w) + "x" + std::to_string(h));
+  };
   return e;
 }
 
@@ -257,8 +261,9 @@ TEST_F(DummyShellTest, VideoThatCannotStartEndsWithCodeOne) {
 TEST_F(DummyShellTest, IgnoredEventTypesReachNothing) {
   SDLApp& app = *SDLApp::getInstance(false);
   const size_t mark = g_calls.size();
-  for (Uint8 type : {SDL_JOYAXISMOTION, SDL_JOYBALLMOTION, SDL_JOYHATMOTION, SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP,
-                     SDL_QUIT, SDL_SYSWMEVENT, SDL_VIDEORESIZE, SDL_VIDEOEXPOSE, SDL_USEREVENT}) {
+  for (Uint8 type :
+       {SDL_JOYAXISMOTION, SDL_JOYBALLMOTION, SDL_JOYHATMOTION, SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP, SDL_QUIT,
+        SDL_SYSWMEVENT, SDL_VIDEORESIZE, SDL_VIDEOEXPOSE, SDL_USEREVENT}) {
     SDL_Event e{};
     e.type = type;
     app.handleEvent(e);
@@ -304,7 +309,8 @@ TEST_F(WindowShellTest, WindowIsCentredWithAnEGLContextOnIt) {
   EXPECT_EQ(app.getSurfaceWidth(), 1024u);
   EXPECT_EQ(app.getSurfaceHeight(), 768u);
   EXPECT_EQ(app.getScreenWidth(), 1024);  // windowed: the screen is the window
-  EXPECT_EQ(waitForGeometry(m_x.display(), "Tollbridge Games Inc", "1024x768+128+128", 5000), "1024x768+128+128");
+  EXPECT_EQ(waitForGeometry(m_x.display(), "Tollbridge Games Inc", "1024x768+128+128", 5000),
+            "1024x768+128+128");
   EXPECT_EQ(SDLApp::getBackdropHandle(), 0u);
   EXPECT_EQ(motifFunctions(m_x.display(), app.getWindowHandle().topLevel), 4 | 32);  // move, close
 
@@ -331,8 +337,8 @@ TEST_F(WindowShellTest, FramesPassTheClampedStepAndPushOneRootState) {
   app.runFrame();
   clock.advance(5000);  // time spent inactive
   app.runFrame();
-  EXPECT_EQ(callsSince(mark), (std::vector<std::string>{"update 100", "pushRootState", "update 1", "update 30",
-                                                        "update 100"}));
+  EXPECT_EQ(callsSince(mark),
+            (std::vector<std::string>{"update 100", "pushRootState", "update 1", "update 30", "update 100"}));
 }
 
 TEST_F(WindowShellTest, VideoModeMadeAgainGetsAFreshWindowAndContext) {
@@ -346,7 +352,8 @@ TEST_F(WindowShellTest, VideoModeMadeAgainGetsAFreshWindowAndContext) {
   ASSERT_TRUE(app.hasEGL());
   app.setVideoMode(false);  // what a lost context leads to
   ASSERT_TRUE(app.hasEGL());
-  EXPECT_EQ(waitForGeometry(m_x.display(), "Tollbridge Games Inc", "1024x768+128+128", 5000), "1024x768+128+128");
+  EXPECT_EQ(waitForGeometry(m_x.display(), "Tollbridge Games Inc", "1024x768+128+128", 5000),
+            "1024x768+128+128");
   const size_t mark = g_calls.size();
   clock.advance(20);
   app.runFrame();
@@ -370,8 +377,9 @@ TEST_F(WindowShellTest, RebuildAfterANewContextRunsInItsOrder) {
   RecordingContextObject textures(GxContextObject::IMAGE_TEXTURES, "textures");
   const size_t mark = g_calls.size();
   app.rebuildGLObjects();
-  EXPECT_EQ(callsSince(mark), (std::vector<std::string>{"screen 1024x768", "textures", "fonts", "renderTargets",
-                                                        "textLayouts", "shaders", "resumeMusic"}));
+  EXPECT_EQ(callsSince(mark),
+            (std::vector<std::string>{"screen 1024x768", "textures", "fonts", "renderTargets", "textLayouts",
+                                      "shaders", "resumeMusic"}));
 }
 
 TEST_F(WindowShellTest, WindowModeChangeAsksForOneRelaunchAndStopsTheFrames) {
@@ -465,7 +473,8 @@ TEST_F(FullScreenShellTest, BorderlessWindowKeepsTheAspectCentredInABackdrop) {
   EXPECT_EQ(app.getWindowHeight(), 1080);
   EXPECT_EQ(app.getScreenWidth(), 1920);
   EXPECT_NE(SDLApp::getBackdropHandle(), 0u);
-  EXPECT_EQ(waitForGeometry(m_x.display(), "Tollbridge Games Inc", "1440x1080+240+0", 5000), "1440x1080+240+0");
+  EXPECT_EQ(waitForGeometry(m_x.display(), "Tollbridge Games Inc", "1440x1080+240+0", 5000),
+            "1440x1080+240+0");
   EXPECT_EQ(windowInfo(m_x.display(), SDLApp::getBackdropHandle()).geometry(), "1920x1080+0+0");
   // Beside the game: the black backdrop.
   const auto side = screenPixel(m_x.display(), 100, 540);
@@ -545,7 +554,9 @@ TEST_F(WindowShellTest, AssertionShowsTheBoxPaintsBlueAndWaitsForTheWindowToClos
         SDL_PushEvent(&quit);
         KIV_ASSERT(false, "Shell test assertion");
       },
-      ::testing::ExitedWithCode(0), "Assertion Failure\nShell test assertion\n File: .*\n Line: [0-9]+\n(.|\n)*blue screen: Shell test assertion");
+      ::testing::ExitedWithCode(0),
+      "Assertion Failure\nShell test assertion\n File: .*\n Line: [0-9]+\n(.|\n)*blue screen: Shell test "
+      "assertion");
 }
 
 }  // namespace

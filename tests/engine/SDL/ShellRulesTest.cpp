@@ -16,9 +16,9 @@ TEST(ShellRules, FullScreenWindowKeepsTheAspectOfTheVirtualScreen) {
   const Case cases[] = {
       {1920, 1080, 1440, 1080},  // wide desktop: full height, narrower window
       {1280, 1024, 1280, 960},   // 5:4 desktop: full width, lower window
-      {1024, 768, 1024, 768},    {1280, 720, 960, 720}, {800, 600, 800, 600},
-      {768, 1024, 768, 576},     // portrait
-      {1366, 768, 1024, 768},    {1, 1, 1, 1},
+      {1024, 768, 1024, 768},   {1280, 720, 960, 720},
+      {800, 600, 800, 600},     {768, 1024, 768, 576},  // portrait
+      {1366, 768, 1024, 768},   {1, 1, 1, 1},
   };
   for (const Case& c : cases) {
     const ShellRules::Size size = ShellRules::fullScreenWindowSize(c.screenW, c.screenH);
@@ -32,13 +32,14 @@ TEST(ShellRules, FrameStepIsClampedToOneToHundredMilliseconds) {
     uint32_t elapsedNow, lastElapsed, step;
   };
   const Case cases[] = {
-      {150, 0, 100},            // a long frame (breakpoint, load, inactive time)
-      {5, 5, 1},                // two frames in one millisecond
-      {42, 10, 32},  {101, 1, 100}, {100, 0, 100}, {1, 0, 1},
-      {5, 0xFFFFFFF0u, 21},     // across the clock's wrap
+      {150, 0, 100},  // a long frame (breakpoint, load, inactive time)
+      {5, 5, 1},      // two frames in one millisecond
+      {42, 10, 32},  {101, 1, 100},        {100, 0, 100},
+      {1, 0, 1},     {5, 0xFFFFFFF0u, 21},  // across the clock's wrap
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ShellRules::frameStep(c.elapsedNow, c.lastElapsed), c.step) << c.elapsedNow << " " << c.lastElapsed;
+    EXPECT_EQ(ShellRules::frameStep(c.elapsedNow, c.lastElapsed), c.step)
+        << c.elapsedNow << " " << c.lastElapsed;
 }
 
 TEST(ShellRules, StartupGraceEndsTwentyOneSecondsAfterStartWhateverTheClockReads) {
@@ -47,11 +48,14 @@ TEST(ShellRules, StartupGraceEndsTwentyOneSecondsAfterStartWhateverTheClockReads
     bool grace;
   };
   const Case cases[] = {
-      {1000, 1000, true},          {1000, 22000, true},  {1000, 22001, false},
-      {0, 21000, true},            {0, 21001, false},    // a start time of 0 has no special meaning
-      {0x80000000u, 0x80000000u + 21001, false},         // negative as a signed value
+      {1000, 1000, true},
+      {1000, 22000, true},
+      {1000, 22001, false},
+      {0, 21000, true},
+      {0, 21001, false},                          // a start time of 0 has no special meaning
+      {0x80000000u, 0x80000000u + 21001, false},  // negative as a signed value
       {0x80000000u, 0x80000000u + 20000, true},
-      {0xFFFFF000u, 0x00001000u, true},                  // the clock wrapped 8 s after start
+      {0xFFFFF000u, 0x00001000u, true},  // the clock wrapped 8 s after start
       {0xFFFFF000u, 0x00005000u, false},
   };
   for (const Case& c : cases)
@@ -84,7 +88,8 @@ TEST(ShellRules, WindowModeFileLiesBesideTheProgram) {
       // Started through PATH: beside the program's file, not in the working folder.
       {"Brindlemoor", "/opt/real/Brindlemoor", "/opt/real/windowmode"},
       {"Brindlemoor", "", "windowmode"},
-      {"C:\\Games\\Quest.exe", "/opt/real/Quest.exe", "/opt/real/windowmode"},  // "\" is a file-name byte here
+      {"C:\\Games\\Quest.exe", "/opt/real/Quest.exe",
+       "/opt/real/windowmode"},  // "\" is a file-name byte here
       {"", "", "windowmode"},
       {"/", "/opt/real/x", "/windowmode"},
   };
@@ -104,16 +109,23 @@ TEST(ShellRules, DataRootFromTheFirstArgument) {
       {"\"", ""},
       {"", ""},
   };
-  for (const auto& [argument, root] : cases) EXPECT_EQ(ShellRules::dataRootFromArgument(argument), root) << argument;
+  for (const auto& [argument, root] : cases)
+    EXPECT_EQ(ShellRules::dataRootFromArgument(argument), root) << argument;
   EXPECT_EQ(ShellRules::dataRootFromWorkingFolder("/home/player/Play"), "/home/player/Play/Data/");
   EXPECT_EQ(ShellRules::dataRootFromWorkingFolder(""), "");
 }
 
 TEST(ShellRules, SaveNameIsTheProgramNameUpToItsFirstUnderscoreOrDot) {
   const std::pair<std::string, std::string> cases[] = {
-      {"/opt/game/Quest_v2", "Quest"},  {"/opt/game/Quest.bin", "Quest"}, {"Quest_v2.exe", "Quest"},
-      {"./Quest", "Quest"},             {"Quest", "Quest"},               {"/a.b/Quest", "Quest"},
-      {"/opt/game/", ""},               {"", ""},                         {"_x", ""},
+      {"/opt/game/Quest_v2", "Quest"},
+      {"/opt/game/Quest.bin", "Quest"},
+      {"Quest_v2.exe", "Quest"},
+      {"./Quest", "Quest"},
+      {"Quest", "Quest"},
+      {"/a.b/Quest", "Quest"},
+      {"/opt/game/", ""},
+      {"", ""},
+      {"_x", ""},
   };
   for (const auto& [argv0, name] : cases) EXPECT_EQ(ShellRules::programSaveName(argv0), name) << argv0;
 }
@@ -139,9 +151,9 @@ TEST(ShellRules, GammaRampRaisesTheSavedRampToTwoToTheMinusValue) {
     uint16_t e0, e1, e2, e3, e255;
   };
   const Case cases[] = {
-      {0.0f, 0, 1, 16384, 32768, 65535},     // the saved ramp back
-      {1.0f, 0, 255, 32767, 46340, 65535},   // brighter: square root
-      {-1.0f, 0, 0, 4096, 16384, 65535},     // darker: square
+      {0.0f, 0, 1, 16384, 32768, 65535},    // the saved ramp back
+      {1.0f, 0, 255, 32767, 46340, 65535},  // brighter: square root
+      {-1.0f, 0, 0, 4096, 16384, 65535},    // darker: square
       {0.5f, 0, 25, 24589, 40143, 65535},
   };
   for (const Case& c : cases) {

@@ -19,8 +19,9 @@ namespace {
 class StartupRootsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_root = fs::temp_directory_path() / ("kiv-roots-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                          "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_root = fs::temp_directory_path() /
+             ("kiv-roots-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(m_root);
     fs::create_directories(m_root / "play");
     m_oldCwd = fs::current_path();
@@ -80,11 +81,12 @@ TEST_F(StartupRootsTest, UnusableSaveAndCacheRootsAreSurvivedAndSaidOnce) {
   const StartupRoots roots = computeStartupRoots(2, argv);
   EXPECT_EQ(roots.save, root() + "/data-home/Tollbridge Games/Quest/");
   EXPECT_EQ(roots.cache, root() + "/cache-home/TLB/Cache/");
-  EXPECT_EQ(log.messages(),
-            (std::vector<std::string>{"Setting the data path to \"/srv/Data/\"",
-                                      "The save folder \"" + roots.save + "\" cannot be written: progress will not be kept",
-                                      "The cache folder \"" + roots.cache +
-                                          "\" cannot be written: the texture cache will not be kept"}));
+  EXPECT_EQ(
+      log.messages(),
+      (std::vector<std::string>{
+          "Setting the data path to \"/srv/Data/\"",
+          "The save folder \"" + roots.save + "\" cannot be written: progress will not be kept",
+          "The cache folder \"" + roots.cache + "\" cannot be written: the texture cache will not be kept"}));
 }
 
 TEST_F(StartupRootsTest, UsableRootsLogNothingMore) {

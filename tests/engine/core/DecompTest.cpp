@@ -14,7 +14,8 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes fromHex(const std::string& hex) {
   Bytes out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
   return out;
 }
 
@@ -34,7 +35,8 @@ std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 bool decodePayload(const Bytes& payload, Bytes& out) {
   const int32_t size = Decomp::payloadUnpackedSize(payload.data(), uint32_t(payload.size()));
   out.assign(size > 0 ? size_t(size) : 0, 0);
-  return Decomp::decompressPayload(payload.data(), uint32_t(payload.size()), out.data(), uint32_t(out.size()));
+  return Decomp::decompressPayload(payload.data(), uint32_t(payload.size()), out.data(),
+                                   uint32_t(out.size()));
 }
 
 TEST(Decomp, KnownPayloads) {
@@ -42,24 +44,37 @@ TEST(Decomp, KnownPayloads) {
     const char* plain;
     const char* payload;
   } cases[] = {
-      {"aaaa", "04000000" "04000200" "2061"},
-      {"abcabcab", "08000000" "08000500" "6E61626300"},
+      {"aaaa",
+       "04000000"
+       "04000200"
+       "2061"},
+      {"abcabcab",
+       "08000000"
+       "08000500"
+       "6E61626300"},
   };
   for (const auto& c : cases) {
     Bytes out;
     ASSERT_TRUE(decodePayload(fromHex(c.payload), out)) << c.plain;
     EXPECT_EQ(text(out), c.plain);
     const std::string plain = c.plain;
-    EXPECT_EQ(LzEncoder::encodePayload(reinterpret_cast<const uint8_t*>(plain.data()), uint32_t(plain.size())),
-              fromHex(c.payload));
+    EXPECT_EQ(
+        LzEncoder::encodePayload(reinterpret_cast<const uint8_t*>(plain.data()), uint32_t(plain.size())),
+        fromHex(c.payload));
   }
 }
 
 TEST(Decomp, BlockEdgeCases) {
   // Flag bits 0 0: a literal run of one byte.
-  EXPECT_EQ(text(decodeBlock(fromHex("00" "78"), 1)), "x");
+  EXPECT_EQ(text(decodeBlock(fromHex("00"
+                                     "78"),
+                             1)),
+            "x");
   // At position 1 a match reads no offset bits: 0 0 | 1 0 -> "x" + "xxx".
-  EXPECT_EQ(text(decodeBlock(fromHex("20" "78"), 4)), "xxxx");
+  EXPECT_EQ(text(decodeBlock(fromHex("20"
+                                     "78"),
+                             4)),
+            "xxxx");
   // A match of length 10 from position - 1 repeats the last byte: literal
   // "ab" (0 10 0), then 1, gamma 8 (1 0 1 0 1 0... ) etc. built by the encoder.
   const std::string tenfold = "ab" + std::string(10, 'b');
@@ -140,13 +155,30 @@ TEST(Decomp, CorruptStreamsStopWithinTheirBounds) {
     size_t produced;
   } cases[] = {
       {"empty stream", "", 0},
-      {"flag byte only", "00", 0},                  // literal run of 1, no byte left
-      {"literal run past the output", "1C" "41", 1},          // "A", then a run of 6
-      {"match from an unwritten position", "6B" "414243", 3},  // "ABC", then a copy from 3
-      {"match longer than the output", "34" "41", 1},          // "A", then a copy of 6
-      {"count above the block size", "78", 0},                 // a run of 7
-      {"gamma without end", "7F" "FF" "FF" "FF", 0},
-      {"literals cut short", "60" "41", 1},  // a run of 3 with one byte present
+      {"flag byte only", "00", 0},  // literal run of 1, no byte left
+      {"literal run past the output",
+       "1C"
+       "41",
+       1},  // "A", then a run of 6
+      {"match from an unwritten position",
+       "6B"
+       "414243",
+       3},  // "ABC", then a copy from 3
+      {"match longer than the output",
+       "34"
+       "41",
+       1},                                      // "A", then a copy of 6
+      {"count above the block size", "78", 0},  // a run of 7
+      {"gamma without end",
+       "7F"
+       "FF"
+       "FF"
+       "FF",
+       0},
+      {"literals cut short",
+       "60"
+       "41",
+       1},  // a run of 3 with one byte present
   };
   for (const auto& c : cases) {
     bool corrupt = false;
@@ -168,7 +200,8 @@ TEST(Decomp, VirtualSourceReadsTheSameStream) {
   };
   const std::string plain = "hello hello hello world";
   Chunked decoder;
-  decoder.data = LzEncoder::encodeBlock(reinterpret_cast<const uint8_t*>(plain.data()), uint32_t(plain.size()));
+  decoder.data =
+      LzEncoder::encodeBlock(reinterpret_cast<const uint8_t*>(plain.data()), uint32_t(plain.size()));
   Bytes out(plain.size());
   decoder.setOutput(out.data(), uint32_t(out.size()));
   EXPECT_EQ(decoder.decompress(), out.data() + out.size());
@@ -189,12 +222,32 @@ TEST(Decomp, BrokenPayloadsAreRefusedWithALogLine) {
     const char* log;
   } cases[] = {
       {"U of 0", "00000000", "Error: LZ payload with unpacked size 0 is unusable."},
-      {"negative U", "FFFFFFFF" "04000200" "2061", "Error: LZ payload with unpacked size -1 is unusable."},
+      {"negative U",
+       "FFFFFFFF"
+       "04000200"
+       "2061",
+       "Error: LZ payload with unpacked size -1 is unusable."},
       {"no block", "04000000", "Error: LZ payload ends before block 0."},
-      {"block of size 0", "04000000" "00000200" "2061", "Error: LZ block 0 has a bad header (0 unpacked, 2 packed)."},
-      {"P past the end", "04000000" "04000900" "2061", "Error: LZ block 0 has a bad header (4 unpacked, 9 packed)."},
-      {"second block missing", "08000000" "04000200" "2061", "Error: LZ payload ends before block 1."},
-      {"corrupt block", "04000000" "04000100" "20", "Error: LZ block 0 is corrupt."},
+      {"block of size 0",
+       "04000000"
+       "00000200"
+       "2061",
+       "Error: LZ block 0 has a bad header (0 unpacked, 2 packed)."},
+      {"P past the end",
+       "04000000"
+       "04000900"
+       "2061",
+       "Error: LZ block 0 has a bad header (4 unpacked, 9 packed)."},
+      {"second block missing",
+       "08000000"
+       "04000200"
+       "2061",
+       "Error: LZ payload ends before block 1."},
+      {"corrupt block",
+       "04000000"
+       "04000100"
+       "20",
+       "Error: LZ block 0 is corrupt."},
   };
   for (const auto& c : cases) {
     LogCapture log;
@@ -204,7 +257,10 @@ TEST(Decomp, BrokenPayloadsAreRefusedWithALogLine) {
   }
   // A block larger than what is still missing produces only what is missing.
   Bytes out(1, 0);
-  const Bytes payload = fromHex("01000000" "04000200" "2061");
+  const Bytes payload = fromHex(
+      "01000000"
+      "04000200"
+      "2061");
   EXPECT_TRUE(Decomp::decompressPayload(payload.data(), uint32_t(payload.size()), out.data(), 1));
   EXPECT_EQ(text(out), "a");
   // U must match the caller's output.

@@ -14,7 +14,8 @@ namespace {
 
 std::vector<uint8_t> fromHex(const std::string& hex) {
   std::vector<uint8_t> out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
   return out;
 }
 
@@ -48,11 +49,15 @@ TEST(EncryptBf, DeciphersThePublishedVectors) {
     bf.decrypt(block.data(), 8);
     EXPECT_EQ(block, v.plain) << "key of " << v.key.size() << " bytes";
 
-    uint32_t left = uint32_t(v.plain[0]) << 24 | uint32_t(v.plain[1]) << 16 | uint32_t(v.plain[2]) << 8 | v.plain[3];
-    uint32_t right = uint32_t(v.plain[4]) << 24 | uint32_t(v.plain[5]) << 16 | uint32_t(v.plain[6]) << 8 | v.plain[7];
+    uint32_t left =
+        uint32_t(v.plain[0]) << 24 | uint32_t(v.plain[1]) << 16 | uint32_t(v.plain[2]) << 8 | v.plain[3];
+    uint32_t right =
+        uint32_t(v.plain[4]) << 24 | uint32_t(v.plain[5]) << 16 | uint32_t(v.plain[6]) << 8 | v.plain[7];
     bf.encryptBlock(left, right);
-    const uint32_t wantLeft = uint32_t(v.cipher[0]) << 24 | uint32_t(v.cipher[1]) << 16 | uint32_t(v.cipher[2]) << 8 | v.cipher[3];
-    const uint32_t wantRight = uint32_t(v.cipher[4]) << 24 | uint32_t(v.cipher[5]) << 16 | uint32_t(v.cipher[6]) << 8 | v.cipher[7];
+    const uint32_t wantLeft =
+        uint32_t(v.cipher[0]) << 24 | uint32_t(v.cipher[1]) << 16 | uint32_t(v.cipher[2]) << 8 | v.cipher[3];
+    const uint32_t wantRight =
+        uint32_t(v.cipher[4]) << 24 | uint32_t(v.cipher[5]) << 16 | uint32_t(v.cipher[6]) << 8 | v.cipher[7];
     EXPECT_EQ(left, wantLeft);
     EXPECT_EQ(right, wantRight);
   }

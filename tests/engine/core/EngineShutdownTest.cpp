@@ -60,7 +60,6 @@ class FakeGraphics : public DyingTask {
 };
 FakeGraphics* FakeGraphics::s_pInstance = nullptr;
 
-
 std::string managersAlive() {
   std::string alive = ":";
   if (EventManager::existingInstance()) alive += " events,";
@@ -88,9 +87,10 @@ TEST(EngineShutdown, ReleasesEverythingInOrderWithTheGraphicsManagerLast) {
   Kernel::getInstance()->update(16);
 
   shutdownEngine();
-  EXPECT_EQ(g_log, (std::vector<std::string>{"delete state menu", "delete state root", "delete audio", "delete pointer",
-                                             "delete game", "graphics saw no console", "delete graphics",
-                                             "resource statics: kernel, messages", "input managers: kernel, messages"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"delete state menu", "delete state root", "delete audio",
+                                             "delete pointer", "delete game", "graphics saw no console",
+                                             "delete graphics", "resource statics: kernel, messages",
+                                             "input managers: kernel, messages"}));
   EXPECT_EQ(EventManager::existingInstance(), nullptr);
   EXPECT_EQ(StateManager::existingInstance(), nullptr);
   EXPECT_EQ(ConsoleManager::existingInstance(), nullptr);

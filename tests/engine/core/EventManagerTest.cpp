@@ -39,7 +39,8 @@ class PlainTask : public Task {
 
 std::vector<std::string> taskOrder() {
   std::vector<std::string> names;
-  for (const SmartPointer& p : EventManager::getInstance()->getTasks()) names.push_back(p.as<Task>()->getClassName());
+  for (const SmartPointer& p : EventManager::getInstance()->getTasks())
+    names.push_back(p.as<Task>()->getClassName());
   return names;
 }
 
@@ -70,7 +71,8 @@ TEST_F(EventManagerTest, UpdatesEachTaskThenItsDispatchInListOrder) {
   events()->addTask(new PlainTask());
   events()->addTask(new LoggingTask("b"));
   events()->update(16);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"update a 16", "dispatch a", "update plain", "update b 16", "dispatch b"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"update a 16", "dispatch a", "update plain", "update b 16",
+                                             "dispatch b"}));
   g_log.clear();
   EventManager::deleteInstance();  // releases the tasks in list order
   EXPECT_EQ(g_log, (std::vector<std::string>{"delete a", "delete b"}));
@@ -99,10 +101,12 @@ TEST_F(EventManagerTest, TaskRemovedDuringAPassStillRunsAndIsDeletedAfter) {
   events()->update(5);
   victim = nullptr;
   EXPECT_EQ(g_log, (std::vector<std::string>{"update killer 5", "dispatch killer", "update victim 5",
-                                             "dispatch victim", "update after 5", "dispatch after", "delete victim"}));
+                                             "dispatch victim", "update after 5", "dispatch after",
+                                             "delete victim"}));
   g_log.clear();
   events()->update(6);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"update killer 6", "dispatch killer", "update after 6", "dispatch after"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"update killer 6", "dispatch killer", "update after 6",
+                                             "dispatch after"}));
 }
 
 TEST_F(EventManagerTest, RemoveTaskReleasesOnlyListedTasks) {
@@ -122,7 +126,8 @@ TEST_F(EventManagerTest, RemoveTaskReleasesOnlyListedTasks) {
   events()->addTask(twice);
   events()->addTask(twice);
   events()->update(1);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"update twice 1", "dispatch twice", "update twice 1", "dispatch twice"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"update twice 1", "dispatch twice", "update twice 1",
+                                             "dispatch twice"}));
   g_log.clear();
   events()->removeTask(twice);  // the first node goes, the second keeps it alive
   EXPECT_TRUE(g_log.empty());
@@ -162,8 +167,8 @@ TEST_F(EventManagerTest, KernelKeepsTheLastTaskLastAndUpdatesEveryFrame) {
   events()->addTask(new LoggingTask("state"));
   g_log.clear();
   Kernel::getInstance()->update(16);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"update audio 16", "dispatch audio", "update state 16", "dispatch state",
-                                             "update graphics 16", "dispatch graphics"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"update audio 16", "dispatch audio", "update state 16",
+                                             "dispatch state", "update graphics 16", "dispatch graphics"}));
 }
 
 TEST_F(EventManagerTest, KernelWithoutHookKeepsTheOrder) {

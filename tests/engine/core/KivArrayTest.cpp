@@ -33,8 +33,8 @@ TEST(KivArray, SetSizeJumpsStraightToLargerRequests) {
   struct Case {
     unsigned before, request, capacity;
   };
-  const Case cases[] = {{0, 1000, 1000}, {0, 5, 8}, {0, 8, 8}, {0, 9, 9}, {8, 9, 16}, {16, 20, 32},
-                        {600, 601, 1112}, {1024, 1025, 1536}, {1024, 5000, 5000}};
+  const Case cases[] = {{0, 1000, 1000}, {0, 5, 8},        {0, 8, 8},          {0, 9, 9},         {8, 9, 16},
+                        {16, 20, 32},    {600, 601, 1112}, {1024, 1025, 1536}, {1024, 5000, 5000}};
   for (const auto& c : cases) {
     KivArray<int> a;
     if (c.before) a.setSize(c.before);
@@ -158,7 +158,8 @@ TEST(KivArray, IndexOfRanges) {
   const Case cases[] = {
       {5, 0xFFFFFFFFu, "Invalid start range passed to KivArray<T>::indexOf",
        "Invalid start range passed to KivArray<T>::lastIndexOf"},
-      {0, 5, "Invalid end range passed to KivArray<T>::indexOf", "Invalid end range passed to KivArray<T>::lastIndexOf"},
+      {0, 5, "Invalid end range passed to KivArray<T>::indexOf",
+       "Invalid end range passed to KivArray<T>::lastIndexOf"},
       {3, 1, "Invalid range values passed to KivArray<T>::indexOf",
        "Invalid range values passed to KivArray<T>::lastIndexOf"},
   };
@@ -170,7 +171,8 @@ TEST(KivArray, IndexOfRanges) {
   }
   KivArray<int> empty;
   EXPECT_EQ(empty.findIndex(1), -1);
-  EXPECT_EQ(assertMessageOf([&] { empty.indexOf(1, 0, -1); }), "Invalid start range passed to KivArray<T>::indexOf");
+  EXPECT_EQ(assertMessageOf([&] { empty.indexOf(1, 0, -1); }),
+            "Invalid start range passed to KivArray<T>::indexOf");
 }
 
 TEST(KivArray, AddingOwnElementWhileGrowing) {
@@ -193,7 +195,8 @@ TEST(KivArray, OutOfBoundsAccessPopAndSwap) {
   EXPECT_EQ(assertMessageOf([&] { a.pop(); }), "Out of bounds array access");
   a.add(1);
   a.add(2);
-  EXPECT_EQ(assertMessageOf([&] { (void)static_cast<const KivArray<int>&>(a)[2]; }), "Out of bounds array access");
+  EXPECT_EQ(assertMessageOf([&] { (void)static_cast<const KivArray<int>&>(a)[2]; }),
+            "Out of bounds array access");
   EXPECT_EQ(assertMessageOf([&] { a.swap(0, 2); }), "Out of bounds array access");
   a.swap(0, 1);
   EXPECT_EQ(contents(a), (std::vector<int>{2, 1}));
@@ -274,7 +277,8 @@ TEST(KivArray, DeleteRangeAndDeleteAll) {
   EXPECT_EQ(deaths, 2);
   EXPECT_EQ(a.count(), 4u);
   EXPECT_EQ(assertMessageOf([&] { a.deleteRange(3, 2); }), "Out of bounds array access");
-  EXPECT_EQ(assertMessageOf([&] { a.deleteRange(1, 0xFFFFFFFFu); }), "Out of bounds array access");  // no wrap
+  EXPECT_EQ(assertMessageOf([&] { a.deleteRange(1, 0xFFFFFFFFu); }),
+            "Out of bounds array access");  // no wrap
   EXPECT_EQ(deaths, 2);
   a.deleteAll(false);
   EXPECT_EQ(deaths, 5);

@@ -164,7 +164,8 @@ TEST(KivMap, StringKeysWithCollidingHashesStayDistinct) {
   };
   for (const auto& order : orders) {
     KivMap<int, KivWString> map;
-    for (size_t i = 0; i < order.size(); ++i) ASSERT_NE(map.insert(static_cast<int>(i), order[i]), nullptr) << order[i];
+    for (size_t i = 0; i < order.size(); ++i)
+      ASSERT_NE(map.insert(static_cast<int>(i), order[i]), nullptr) << order[i];
     checkTree(map);
     for (size_t i = 0; i < order.size(); ++i) {
       auto* n = map.find(order[i]);

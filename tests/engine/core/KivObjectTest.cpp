@@ -23,7 +23,7 @@ TEST(ClassNameHash, MatchesTheSignedByteRecurrence) {
       {"Aa", 2112u},
       {"BB", 2112u},
       {"h\xc3\xa9llo", 2918612353u},  // bytes >= 0x80 add negative values
-      {"\xff", 4294967295u},           // 0xFF adds -1
+      {"\xff", 4294967295u},          // 0xFF adds -1
       {"a\x80", 2879u},
   };
   for (const auto& c : cases) EXPECT_EQ(classNameHash(c.name), c.hash) << (c.name ? c.name : "(null)");

@@ -67,10 +67,13 @@ TEST(KivWString, CharactersBeyondTheBasicPlaneRoundTrip) {
   EXPECT_EQ(face.hash(), classNameHash("\xF0\x9F\x98\x80"));
   // A lone surrogate is written as U+FFFD, never dropped.
   const char16_t lone[] = {u'a', 0xD83D, u'b', 0xDE00, 0};
-  EXPECT_EQ(utf8(KivWString(lone)), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(utf8(KivWString(lone)),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
   EXPECT_EQ(KivWStringToChar(KivWString(lone)).count(), 9u);
   // Linux wchar_t text is UTF-32 and converts.
-  EXPECT_EQ(units(KivWString(L"x\U0001F600\u00e9")), std::u16string({u'x', char16_t(0xD83D), char16_t(0xDE00), 0xE9}));
+  EXPECT_EQ(units(KivWString(L"x\U0001F600\u00e9")),
+            std::u16string({u'x', char16_t(0xD83D), char16_t(0xDE00), 0xE9}));
 }
 
 TEST(KivWString, BadAndTruncatedUtf8) {
@@ -81,14 +84,18 @@ TEST(KivWString, BadAndTruncatedUtf8) {
   };
   const Case cases[] = {
       {"\x80", u"\u0080", true},
-      {"a\xFF" "b", u"a\u00ffb", true},
-      {"\xC3", u"\ufffd", true},               // cut by the end
-      {"\xE2\x82", u"\ufffd", true},           // cut by the end
-      {"\xF0\x9F\x98", u"\ufffd", true},       // cut by the end
+      {"a\xFF"
+       "b",
+       u"a\u00ffb", true},
+      {"\xC3", u"\ufffd", true},                        // cut by the end
+      {"\xE2\x82", u"\ufffd", true},                    // cut by the end
+      {"\xF0\x9F\x98", u"\ufffd", true},                // cut by the end
       {std::string("\xE2\0\x82", 3), u"\ufffd", true},  // cut by a 0 byte: nothing after it
       {"\xC3\xA9", u"\u00e9", false},
       {"\xC0\xAF", u"/", false},  // overlong forms decode as they spell
-      {"a\xC0\x80" "b", u"a\ufffdb", true},  // except a 0: the text is not cut short
+      {"a\xC0\x80"
+       "b",
+       u"a\ufffdb", true},  // except a 0: the text is not cut short
   };
   for (const auto& c : cases) {
     // An exactly sized heap copy, so that AddressSanitizer sees any over-read.
@@ -109,9 +116,10 @@ TEST(KivWString, OrderIsStrictAndLexicographic) {
     int order;
   };
   const Case cases[] = {
-      {"b", "ab", 1},       {"ab", "b", -1},        {"a", "ab", -1},    {"", "a", -1},
-      {"Aa", "BB", -1},     {"BB", "Aa", 1},        {"Aa", "B", -1},    {"B", "BB", -1},
-      {"Hint_Ab", "Hint_BC", -1}, {"same", "same", 0}, {"\xc3\xa9", "z", 1},
+      {"b", "ab", 1},      {"ab", "b", -1},      {"a", "ab", -1},
+      {"", "a", -1},       {"Aa", "BB", -1},     {"BB", "Aa", 1},
+      {"Aa", "B", -1},     {"B", "BB", -1},      {"Hint_Ab", "Hint_BC", -1},
+      {"same", "same", 0}, {"\xc3\xa9", "z", 1},
   };
   for (const auto& c : cases) {
     const KivWString a(c.a), b(c.b);
@@ -129,27 +137,56 @@ TEST(KivWString, OrderIsStrictAndLexicographic) {
 TEST(KivWString, HashFollowsEveryMutator) {
   const char16_t high[] = {0xD83D, 0};
   const char16_t low[] = {0xDE00, 0};
-  const std::vector<KivWString> pieces = {"", "a", "h\xc3\xa9", "\xF0\x9F\x98\x80", KivWString(high), KivWString(low),
-                                          " x ", "12.5", ",", "LONG piece of text"};
+  const std::vector<KivWString> pieces = {
+      "",    "a",    "h\xc3\xa9", "\xF0\x9F\x98\x80",  KivWString(high), KivWString(low),
+      " x ", "12.5", ",",         "LONG piece of text"};
   std::mt19937 random(7);
   KivWString s;
   for (int step = 0; step < 3000; ++step) {
     const KivWString& piece = pieces[random() % pieces.size()];
     switch (random() % 14) {
-      case 0: s += piece; break;
-      case 1: s += KivWStringToChar(piece).c_str(); break;
-      case 2: s += 0.5f; break;
-      case 3: s = s + piece; break;
-      case 4: s = piece; break;
-      case 5: s = KivWStringToChar(piece).c_str(); break;
-      case 6: s = s.substring(static_cast<int>(random() % 5), static_cast<int>(random() % 20) - 2); break;
-      case 7: s = s.toUpper(); break;
-      case 8: s.replaceChar(u'a', 0xD83D); break;
-      case 9: s.reverse(); break;
-      case 10: s = s.trim(); break;
-      case 11: s = KivWStringToChar(piece).c_str() + s; break;
-      case 12: s += s; break;
-      case 13: if (s.length() > 300) s.clear(); break;
+      case 0:
+        s += piece;
+        break;
+      case 1:
+        s += KivWStringToChar(piece).c_str();
+        break;
+      case 2:
+        s += 0.5f;
+        break;
+      case 3:
+        s = s + piece;
+        break;
+      case 4:
+        s = piece;
+        break;
+      case 5:
+        s = KivWStringToChar(piece).c_str();
+        break;
+      case 6:
+        s = s.substring(static_cast<int>(random() % 5), static_cast<int>(random() % 20) - 2);
+        break;
+      case 7:
+        s = s.toUpper();
+        break;
+      case 8:
+        s.replaceChar(u'a', 0xD83D);
+        break;
+      case 9:
+        s.reverse();
+        break;
+      case 10:
+        s = s.trim();
+        break;
+      case 11:
+        s = KivWStringToChar(piece).c_str() + s;
+        break;
+      case 12:
+        s += s;
+        break;
+      case 13:
+        if (s.length() > 300) s.clear();
+        break;
     }
     ASSERT_EQ(s.hash(), utf8Hash(s)) << "step " << step;
   }
@@ -312,7 +349,8 @@ TEST(KivWString, FromNumbers) {
     int value;
     const char* text;
   };
-  const IntCase ints[] = {{0, "0"}, {7, "7"}, {-45, "-45"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"}};
+  const IntCase ints[] = {
+      {0, "0"}, {7, "7"}, {-45, "-45"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"}};
   for (const auto& c : ints) {
     const KivWString s = KivWString::fromInt(c.value);
     EXPECT_EQ(utf8(s), c.text);
@@ -329,10 +367,11 @@ TEST(KivWString, ToNumbers) {
     float asFloat;
   };
   const Case cases[] = {
-      {"", 0, 0.0f},         {"-", 0, 0.0f},           {"+", 0, 0.0f},       {"+12ab", 12, 12.0f},
-      {"-12", -12, -12.0f},  {" 5", 0, 0.0f},          {"7", 7, 7.0f},       {"-1.25", -1, -1.25f},
-      {"1.25", 1, 1.25f},    {"-0.5", 0, -0.5f},       {"12x.5", 12, 12.5f}, {".5", 0, 0.5f},
-      {"+2.5", 2, 2.5f},     {"4294967297", 1, 1.0f},  {"-2147483648", INT_MIN, -2147483648.0f},
+      {"", 0, 0.0f},        {"-", 0, 0.0f},          {"+", 0, 0.0f},
+      {"+12ab", 12, 12.0f}, {"-12", -12, -12.0f},    {" 5", 0, 0.0f},
+      {"7", 7, 7.0f},       {"-1.25", -1, -1.25f},   {"1.25", 1, 1.25f},
+      {"-0.5", 0, -0.5f},   {"12x.5", 12, 12.5f},    {".5", 0, 0.5f},
+      {"+2.5", 2, 2.5f},    {"4294967297", 1, 1.0f}, {"-2147483648", INT_MIN, -2147483648.0f},
       {"3.5.5", 3, 3.5f},
   };
   for (const auto& c : cases) {
@@ -349,8 +388,8 @@ TEST(KivWString, Substring) {
     int start, end;
     const char16_t* expected;
   };
-  const Case cases[] = {{3, 1, u""},  {2, -1, u"rd"}, {0, 4, u"word"}, {-1, 2, u""},  {4, 4, u""},
-                        {5, 6, u""},  {1, 10, u"ord"}, {0, 0, u""},    {1, 2, u"o"}};
+  const Case cases[] = {{3, 1, u""}, {2, -1, u"rd"},  {0, 4, u"word"}, {-1, 2, u""}, {4, 4, u""},
+                        {5, 6, u""}, {1, 10, u"ord"}, {0, 0, u""},     {1, 2, u"o"}};
   const KivWString word("word");
   for (const auto& c : cases) {
     const KivWString s = word.substring(c.start, c.end);
@@ -366,9 +405,14 @@ TEST(KivWString, Split) {
     std::vector<std::u16string> pieces;
   };
   const Case cases[] = {
-      {"a,,b", ",", {u"a", u"", u"b"}}, {",a", ",", {u"", u"a"}},   {"a,", ",", {u"a"}},
-      {"", ",", {u""}},                 {"a", ",", {u"a"}},         {"a::b::", "::", {u"a", u"b"}},
-      {",", ",", {u""}},                {"a,b", "", {u"a,b"}},  // an empty separator does not loop
+      {"a,,b", ",", {u"a", u"", u"b"}},
+      {",a", ",", {u"", u"a"}},
+      {"a,", ",", {u"a"}},
+      {"", ",", {u""}},
+      {"a", ",", {u"a"}},
+      {"a::b::", "::", {u"a", u"b"}},
+      {",", ",", {u""}},
+      {"a,b", "", {u"a,b"}},  // an empty separator does not loop
   };
   for (const auto& c : cases) {
     KivList<KivWString> pieces;

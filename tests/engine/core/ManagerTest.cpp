@@ -127,8 +127,10 @@ TEST(Manager, LockedActionListRefusesAndKeepsTheQueue) {
   m.updateListenerList();
   m.addListener(&b);
   m.lockActions();
-  EXPECT_EQ(assertMessageOf([&] { m.addListener(&b); }), "Call to addListener while listener action list is locked");
-  EXPECT_EQ(assertMessageOf([&] { m.removeListener(&a); }), "Call to addListener while listener action list is locked");
+  EXPECT_EQ(assertMessageOf([&] { m.addListener(&b); }),
+            "Call to addListener while listener action list is locked");
+  EXPECT_EQ(assertMessageOf([&] { m.removeListener(&a); }),
+            "Call to addListener while listener action list is locked");
   EXPECT_EQ(m.registered(), (std::vector<int>{1}));  // the refused removal left the slot alone
   EXPECT_EQ(assertMessageOf([&] { m.updateListenerList(); }),
             "Call to updateListenerList while listener action list is locked");

@@ -20,9 +20,12 @@ struct ProductCase {
 TEST(Matrix2D, ProductsApplyTheRightOperandFirst) {
   const ProductCase cases[] = {
       {"identity * translate", Matrix2D(), Matrix2D(1, 0, 0, 1, 5, 7), Matrix2D(1, 0, 0, 1, 5, 7)},
-      {"translate * scale", Matrix2D(1, 0, 0, 1, 10, 0), Matrix2D(2, 0, 0, 2, 0, 0), Matrix2D(2, 0, 0, 2, 10, 0)},
-      {"scale * translate", Matrix2D(2, 0, 0, 2, 0, 0), Matrix2D(1, 0, 0, 1, 10, 0), Matrix2D(2, 0, 0, 2, 20, 0)},
-      {"rotate90 * translate", Matrix2D(0, 1, -1, 0, 0, 0), Matrix2D(1, 0, 0, 1, 3, 4), Matrix2D(0, 1, -1, 0, -4, 3)},
+      {"translate * scale", Matrix2D(1, 0, 0, 1, 10, 0), Matrix2D(2, 0, 0, 2, 0, 0),
+       Matrix2D(2, 0, 0, 2, 10, 0)},
+      {"scale * translate", Matrix2D(2, 0, 0, 2, 0, 0), Matrix2D(1, 0, 0, 1, 10, 0),
+       Matrix2D(2, 0, 0, 2, 20, 0)},
+      {"rotate90 * translate", Matrix2D(0, 1, -1, 0, 0, 0), Matrix2D(1, 0, 0, 1, 3, 4),
+       Matrix2D(0, 1, -1, 0, -4, 3)},
       {"general", Matrix2D(1, 2, 3, 4, 5, 6), Matrix2D(7, 8, 9, 10, 11, 12),
        Matrix2D(1 * 7 + 3 * 8, 2 * 7 + 4 * 8, 1 * 9 + 3 * 10, 2 * 9 + 4 * 10, 1 * 11 + 3 * 12 + 5,
                 2 * 11 + 4 * 12 + 6)},
@@ -34,7 +37,8 @@ TEST(Matrix2D, ProductsApplyTheRightOperandFirst) {
     Matrix2D inPlace = c.a;
     inPlace *= c.b;
     expectMatrixNear(inPlace, c.product);
-    for (const auto& p : points) expectNear((c.a * c.b).transformPoint(p), c.a.transformPoint(c.b.transformPoint(p)));
+    for (const auto& p : points)
+      expectNear((c.a * c.b).transformPoint(p), c.a.transformPoint(c.b.transformPoint(p)));
   }
 }
 

@@ -49,7 +49,11 @@ TEST(Matrix3D, ProductsApplyTheRightOperandFirst) {
   const ProductCase cases[] = {
       {"translate * rotate", translation(10, 0, 0), rotation(kPi / 2, {0, 0, 1}), {1, 0, 0}, {10, 1, 0}},
       {"rotate * translate", rotation(kPi / 2, {0, 0, 1}), translation(10, 0, 0), {1, 0, 0}, {0, 11, 0}},
-      {"rotate x * rotate z", rotation(kPi / 2, {1, 0, 0}), rotation(kPi / 2, {0, 0, 1}), {1, 0, 0}, {0, 0, 1}},
+      {"rotate x * rotate z",
+       rotation(kPi / 2, {1, 0, 0}),
+       rotation(kPi / 2, {0, 0, 1}),
+       {1, 0, 0},
+       {0, 0, 1}},
       {"translate * translate", translation(1, 2, 3), translation(-4, 5, 0.5f), {0, 0, 0}, {-3, 7, 3.5f}},
   };
   for (const auto& c : cases) {

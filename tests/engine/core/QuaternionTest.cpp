@@ -56,8 +56,8 @@ TEST(Quaternion, FromMatrixReadsTheTransposeOfToMatrix) {
     Vector3 axis;
   };
   // The four branches: positive trace, then x, y or z the largest diagonal.
-  const Case cases[] = {{kPi / 2, {0, 0, 1}}, {3.0f, {1, 0, 0}}, {3.0f, {0, 1, 0}}, {3.0f, {0, 0, 1}},
-                        {1.0f, {1, 1, 0}}};
+  const Case cases[] = {
+      {kPi / 2, {0, 0, 1}}, {3.0f, {1, 0, 0}}, {3.0f, {0, 1, 0}}, {3.0f, {0, 0, 1}}, {1.0f, {1, 1, 0}}};
   for (const auto& c : cases) {
     const Quaternion q = axisAngle(c.angle, c.axis);
     Matrix3D m;

@@ -16,7 +16,8 @@ std::vector<std::string> g_log;
 // Records every call; answers isLoading true for as many polls as it is told.
 class ScriptedState : public State {
  public:
-  explicit ScriptedState(std::string name, int loadingPolls = 0) : m_name(std::move(name)), m_loading(loadingPolls) {}
+  explicit ScriptedState(std::string name, int loadingPolls = 0)
+      : m_name(std::move(name)), m_loading(loadingPolls) {}
   ~ScriptedState() override { log("delete"); }
   void enter() override { log("enter"); }
   void exit(bool removed) override {
@@ -24,7 +25,9 @@ class ScriptedState : public State {
     exitedAsCurrent = StateManager::getInstance()->getCurrentState() == this;
   }
   void resume() override { log("resume"); }
-  void update(float seconds) override { log("update " + std::to_string(static_cast<int>(seconds * 1000.0f + 0.5f))); }
+  void update(float seconds) override {
+    log("update " + std::to_string(static_cast<int>(seconds * 1000.0f + 0.5f)));
+  }
   void loadResources() override { log("load"); }
   bool isLoading() override {
     log("isLoading");
@@ -164,14 +167,16 @@ TEST_F(StateManagerTest, MixedPopsExitTheDeletedStatesBeforeTheKeptOnes) {
   pushAndEnter("top");
   states()->popState(true);
   states()->popState(false);
-  EXPECT_EQ(frame(), (Log{"top exit(true)", "top delete", "kept exit(true)", "unload 1", "level 0", "root resume"}));
+  EXPECT_EQ(frame(),
+            (Log{"top exit(true)", "top delete", "kept exit(true)", "unload 1", "level 0", "root resume"}));
 
   pushAndEnter("mid");
   states()->pushState(&kept);
   frame();
   states()->popState(false);
   states()->popState(true);
-  EXPECT_EQ(frame(), (Log{"mid exit(true)", "mid delete", "kept exit(true)", "unload 1", "level 0", "root resume"}));
+  EXPECT_EQ(frame(),
+            (Log{"mid exit(true)", "mid delete", "kept exit(true)", "unload 1", "level 0", "root resume"}));
   EXPECT_EQ(states()->getCurrentState(), root);
   EXPECT_EQ(states()->getStateCount(), 1u);
 }
@@ -188,7 +193,8 @@ TEST_F(StateManagerTest, PopThatEmptiesTheStackAssertsAndLeavesNoCurrentState) {
 }
 
 TEST_F(StateManagerTest, RefusedPushes) {
-  EXPECT_EQ(assertMessageOf([&] { states()->pushState(nullptr); }), "NULL state passed to StateManager::pushState()");
+  EXPECT_EQ(assertMessageOf([&] { states()->pushState(nullptr); }),
+            "NULL state passed to StateManager::pushState()");
   EXPECT_FALSE(states()->isTransitionPending());
   EXPECT_TRUE(take().empty());
 

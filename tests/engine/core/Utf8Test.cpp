@@ -30,8 +30,8 @@ TEST(Utf8, DecodeCharByLeadByte) {
       {"\xF0", kUnicodeReplacement, 1, true},
       {std::string("\xF0\x9F\0\x80", 4), kUnicodeReplacement, 2, true},
       {std::string("\0", 1), 0, 0, false},
-      {"\xC1\x81", 'A', 2, false},                  // overlong forms decode as they spell...
-      {"\xC0\x80", kUnicodeReplacement, 2, true},     // ...but never to a 0
+      {"\xC1\x81", 'A', 2, false},                 // overlong forms decode as they spell...
+      {"\xC0\x80", kUnicodeReplacement, 2, true},  // ...but never to a 0
       {"\xE0\x80\x80", kUnicodeReplacement, 3, true},
       {"\xF0\x80\x80\x80", kUnicodeReplacement, 4, true},
       {"\xF4\x8F\xBF\xBF", 0x10FFFF, 4, false},
@@ -61,8 +61,12 @@ TEST(Utf8, ATextLogsItsBadBytesOnce) {
   };
   const Case cases[] = {
       {"plain \xC3\xA9", {}},
-      {"ab\x80" "cd", {"Bad input?"}},
-      {"ab\x80" "c\xFF\xFE\xC0\x80", {"Bad input? (first at byte 2, 3 more after it)"}},
+      {"ab\x80"
+       "cd",
+       {"Bad input?"}},
+      {"ab\x80"
+       "c\xFF\xFE\xC0\x80",
+       {"Bad input? (first at byte 2, 3 more after it)"}},
       {std::string(900000, '\xFF'), {"Bad input? (first at byte 0, 899999 more after it)"}},
   };
   for (const auto& c : cases) {
@@ -78,9 +82,17 @@ TEST(Utf8, SequenceLengthNeverStepsOverATerminator) {
     const char* text;
     unsigned length;
   };
-  const Case cases[] = {{"a", 1},         {"\x80", 1},          {"\xBF", 1},     {"\xC3\xA9", 2}, {"\xD0\x90", 2},
-                        {"\xE2\x82\xAC", 3}, {"\xF0\x9F\x98\x80", 4}, {"\xF8\x80\x80\x80", 4},
-                        {"\xE2", 1},      {"\xF0\x9F", 2},      {"", 1}};
+  const Case cases[] = {{"a", 1},
+                        {"\x80", 1},
+                        {"\xBF", 1},
+                        {"\xC3\xA9", 2},
+                        {"\xD0\x90", 2},
+                        {"\xE2\x82\xAC", 3},
+                        {"\xF0\x9F\x98\x80", 4},
+                        {"\xF8\x80\x80\x80", 4},
+                        {"\xE2", 1},
+                        {"\xF0\x9F", 2},
+                        {"", 1}};
   for (const auto& c : cases) EXPECT_EQ(utf8SequenceLength(c.text), c.length) << c.text;
 }
 
@@ -90,12 +102,14 @@ TEST(Utf8, StringConversions) {
   EXPECT_EQ(utf8ToUtf16(std::string_view("ab\0cd", 5)), u"ab");  // a 0 byte ends the text
   {
     LogCapture quiet;
-    EXPECT_EQ(utf8ToUtf16("a\xF7\xBF\xBF\xBF" "b"), u"a\ufffdb");
+    EXPECT_EQ(utf8ToUtf16("a\xF7\xBF\xBF\xBF"
+                          "b"),
+              u"a\ufffdb");
   }
   EXPECT_EQ(utf16ToUtf8(u"h\u00e9\U0001F600"), "h\xc3\xa9\xF0\x9F\x98\x80");
   EXPECT_EQ(utf16ToUtf8(static_cast<const char16_t*>(nullptr)), "");
   EXPECT_EQ(utf16ToUtf8(std::u16string{0xDE00, 0xD83D}), "\xEF\xBF\xBD\xEF\xBF\xBD");  // reversed halves
-  EXPECT_EQ(utf16ToUtf8(std::u16string{u'a', 0xD83D}), "a\xEF\xBF\xBD");              // cut pair
+  EXPECT_EQ(utf16ToUtf8(std::u16string{u'a', 0xD83D}), "a\xEF\xBF\xBD");               // cut pair
   EXPECT_EQ(utf16ToUtf8(std::u16string_view(u"a\0b", 3)), std::string("a\0b", 3));
 
   char out[8];
@@ -131,8 +145,16 @@ TEST(Utf8, Utf16DecodeChar) {
 }
 
 TEST(Utf8, LengthsMatchTheConversions) {
-  const std::string samples[] = {"", "plain", "h\xc3\xa9llo", "\xF0\x9F\x98\x80x", "\xF0\x80\x80\x80", "\xF7\xBF\xBF\xBF",
-                                 "\x80\xFF", "\xE2\x82", "\xF0\x9F\x98", "\xC3"};
+  const std::string samples[] = {"",
+                                 "plain",
+                                 "h\xc3\xa9llo",
+                                 "\xF0\x9F\x98\x80x",
+                                 "\xF0\x80\x80\x80",
+                                 "\xF7\xBF\xBF\xBF",
+                                 "\x80\xFF",
+                                 "\xE2\x82",
+                                 "\xF0\x9F\x98",
+                                 "\xC3"};
   for (const auto& s : samples) {
     LogCapture quiet;
     const std::u16string u = utf8ToUtf16(s);

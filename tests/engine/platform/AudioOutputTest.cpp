@@ -38,8 +38,12 @@ TEST_F(AudioOutputTest, NullSinkDeadlinesAreAbsolute) {
     uint32_t start;
     uint64_t buffer;
     uint32_t expected;
-  } cases[] = {{0, 0, 0}, {0, 1, 46}, {0, 2, 92}, {0, 1000, 46439}, {100, 22050, 100 + 1024000}, {0xffffff00u, 10,
-                                                                                                  0xffffff00u + 464}};
+  } cases[] = {{0, 0, 0},
+               {0, 1, 46},
+               {0, 2, 92},
+               {0, 1000, 46439},
+               {100, 22050, 100 + 1024000},
+               {0xffffff00u, 10, 0xffffff00u + 464}};
   for (const auto& c : cases)
     EXPECT_EQ(Platform::AudioOutputThread::deadlineMs(c.start, c.buffer), c.expected) << c.buffer;
 }

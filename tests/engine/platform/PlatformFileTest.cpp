@@ -26,7 +26,8 @@ TEST(PlatformFile, ListingIsSortedBytewiseWithFolderFlags) {
   std::vector<std::string> names;
   for (const auto& e : entries) names.push_back(e.name + (e.isFolder ? "/" : ""));
   // "." and ".." are left out; a link to a folder is not a folder.
-  EXPECT_EQ(names, (std::vector<std::string>{".hidden", "B.txt", "Z", "_x", "a.txt", "b.txt", "link", "sub/"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{".hidden", "B.txt", "Z", "_x", "a.txt", "b.txt", "link", "sub/"}));
   EXPECT_FALSE(Platform::listFolder((temp / "missing").c_str(), entries));
 }
 
@@ -71,7 +72,8 @@ TEST(PlatformFile, OpenRefusesFifosAndDevicesWithoutWaiting) {
   const std::string fifo = temp / "default.efs";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   // No writer ever comes: a blocking open would never return.
-  for (const char* mode : {"rb", "r+b", "wb"}) EXPECT_EQ(Platform::openFile(fifo.c_str(), mode), nullptr) << mode;
+  for (const char* mode : {"rb", "r+b", "wb"})
+    EXPECT_EQ(Platform::openFile(fifo.c_str(), mode), nullptr) << mode;
   EXPECT_EQ(Platform::openFile("/dev/zero", "rb"), nullptr);
   uint64_t size = 1;
   EXPECT_FALSE(Platform::fileSize(fifo.c_str(), size));
@@ -141,7 +143,8 @@ TEST(PlatformFile, DeleteRemovesALinkNotItsTarget) {
   EXPECT_EQ(Platform::deleteFolderTree((cache + "/top").c_str(), cache.c_str()), Platform::FOLDER_OK);
   EXPECT_FALSE(fs::is_symlink(cache + "/top"));
   EXPECT_EQ(temp.read("outside/keep.txt"), "keep");
-  EXPECT_EQ(Platform::deleteFolderTree((cache + "/gone").c_str(), cache.c_str()), Platform::FOLDER_FILE_NOT_FOUND);
+  EXPECT_EQ(Platform::deleteFolderTree((cache + "/gone").c_str(), cache.c_str()),
+            Platform::FOLDER_FILE_NOT_FOUND);
 }
 
 TEST(PlatformFile, DeleteRefusesPathsOutsideTheRoot) {

@@ -120,9 +120,10 @@ TEST_F(GameFlowAutoplayTest, LaunchParametersAreSetInOrder) {
   KivWString out;
   menu().buildMainGameParameters(out, W("s.a"), true);
   EXPECT_EQ(U(out), "MainGame");
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"param:keyItem=key", "param:lastScene=s.a", "param:lastLocation=L1",
-                                                   "param:findCount=3", "param:itemList=p,q,r", "param:useKeyItem=true",
-                                                   "param:env=a", "param:game=main", "param:lastScene=s.a"}));
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"param:keyItem=key", "param:lastScene=s.a", "param:lastLocation=L1",
+                                      "param:findCount=3", "param:itemList=p,q,r", "param:useKeyItem=true",
+                                      "param:env=a", "param:game=main", "param:lastScene=s.a"}));
   EXPECT_EQ(text("lastScene"), "s.a");
   EXPECT_EQ(text("s.a.keyItem"), "key");
   EXPECT_EQ(host.param("nosave"), "");
@@ -162,14 +163,16 @@ TEST_F(GameFlowAutoplayTest, FinishedAndUnknownScenesAreSkipped) {
   EXPECT_EQ(number("s.b.iTotalFound"), 2);
   EXPECT_EQ(number("s.a.iTotalFound"), 0);
   EXPECT_EQ(menu().getCurrentScene()->id, W("s.b"));
-  EXPECT_TRUE(m_log.contains("ERROR: The autoplay entry \"scene=nowhere\" names no scene of the current chapter; it is skipped"));
+  EXPECT_TRUE(m_log.contains(
+      "ERROR: The autoplay entry \"scene=nowhere\" names no scene of the current chapter; it is skipped"));
   EXPECT_TRUE(m_log.contains("ERROR: The autoplay entry \"bogus=1\" is of no known kind; it is skipped"));
   EXPECT_EQ(menu().getAutoPlayIndex(), 3u);
 }
 
 TEST_F(GameFlowAutoplayTest, NextAutoPlayStateLooksWithoutMoving) {
-  const char* entries[] = {"storyboard=b", "minigame=Memo:1", "scene=s.a", "scene=s.b", "scene=nowhere",
-                           "push=X", "pop", "skipChapter", "", "odd"};
+  const char* entries[] = {
+      "storyboard=b", "minigame=Memo:1", "scene=s.a", "scene=s.b", "scene=nowhere", "push=X",
+      "pop",          "skipChapter",     "",          "odd"};
   const char* expected[] = {"StoryBoard", "Memo", "MainGame", "", "", "X", "", "", "SceneMenu", "", ""};
   KivArray<KivWString> saved;
   for (const char* e : entries) saved.add(W(e));
@@ -324,9 +327,9 @@ TEST_F(GameFlowAutoplayTest, RevisitClosesOtherLocationsAndCompletionReopensThem
 }
 
 TEST_F(GameFlowAutoplayTest, ResetSceneProgressRemovesItsThirteenKeys) {
-  const char* suffixes[] = {".unlocked", ".completePerK", ".finished",     ".savedGame",   ".timeLeft",
-                            ".iPts",     ".saved",        ".itemsFound",   ".timeTaken",   ".keyItemFound",
-                            ".keyNotFound", ".iTotalFound", ".itemsToFind"};
+  const char* suffixes[] = {".unlocked",    ".completePerK", ".finished",   ".savedGame", ".timeLeft",
+                            ".iPts",        ".saved",        ".itemsFound", ".timeTaken", ".keyItemFound",
+                            ".keyNotFound", ".iTotalFound",  ".itemsToFind"};
   for (const char* s : suffixes) store().setInt(W(std::string("s.x") + s), 1);
   store().setInt(W("s.x.keyItem"), 1);
   store().setInt(W("s.xy.iPts"), 1);

@@ -67,7 +67,8 @@ TEST_F(GameFlowParseTest, ChaptersLocationsAndScenesTakeTheirAttributesAndDefaul
     bool lock;
     int advance;
   };
-  const LocationRow rows[] = {{"L1", false, 5}, {"L2", true, 9999}, {"L3", true, 0}, {"L4", false, 0}, {"L5", false, 0}};
+  const LocationRow rows[] = {
+      {"L1", false, 5}, {"L2", true, 9999}, {"L3", true, 0}, {"L4", false, 0}, {"L5", false, 0}};
   const MainMenu::ChapterLocation* location = c1->locations;
   for (const LocationRow& row : rows) {
     ASSERT_NE(location, nullptr) << row.id;

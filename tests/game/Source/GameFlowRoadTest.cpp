@@ -30,7 +30,8 @@ class GameFlowRoadTest : public GameTest {
     // The settings file goes to the test's folder (the data wiring answers
     // the roots from the resource manager).
     ResourceManager::getInstance()->setSavePath(KivWString((m_folder.path() + "/").c_str()));
-    for (const char* file : {"GameFlowPart1", "MainMenu", "StoryBoard", "SceneMenu", "MainGame", "MemoryGame"})
+    for (const char* file :
+         {"GameFlowPart1", "MainMenu", "StoryBoard", "SceneMenu", "MainGame", "MemoryGame"})
       addXml(std::string("States/") + file + ".xml", demoFile(std::string("States/") + file + ".xml"));
     GameFlowHost::install(GameManagerFlowHost::get());
   }
@@ -65,7 +66,9 @@ class GameFlowRoadTest : public GameTest {
     return "other";
   }
   ProfileStore& store() { return *ProfileStore::getInstance(); }
-  std::string param(const char* key) { return KivWStringToChar(games().getParameter(KivWString(key))).c_str(); }
+  std::string param(const char* key) {
+    return KivWStringToChar(games().getParameter(KivWString(key))).c_str();
+  }
   std::vector<std::string> autoplay() {
     KivArray<KivWString> items;
     store().getStringArray(KivWString("autoplayScenes"), items);
@@ -97,7 +100,8 @@ TEST_F(GameFlowRoadTest, PlayNowWalksTheDemoChapterThroughThePlaceholders) {
   EXPECT_EQ(settle(menu), "StoryBoard");
   EXPECT_EQ(games().getPushMode(top()), KivWString(u'\uFFFF'));
   EXPECT_EQ(param("phase"), "sb1");
-  EXPECT_EQ(autoplay(), (std::vector<std::string>{"storyboard=sb1", "scene=demo.garden", "minigame=MemoryGame:1"}));
+  EXPECT_EQ(autoplay(),
+            (std::vector<std::string>{"storyboard=sb1", "scene=demo.garden", "minigame=MemoryGame:1"}));
   EXPECT_EQ(index(), 0);
 
   EXPECT_EQ(done(), "MainGame");
@@ -113,8 +117,9 @@ TEST_F(GameFlowRoadTest, PlayNowWalksTheDemoChapterThroughThePlaceholders) {
   // autoplay state.
   ASSERT_TRUE(store().saveProfile());
   EXPECT_NE(savedText().find(R"("autoplayIndex":1)"), std::string::npos);
-  EXPECT_NE(savedText().find(R"("autoplayScenes":["storyboard=sb1","scene=demo.garden","minigame=MemoryGame:1"])"),
-            std::string::npos);
+  EXPECT_NE(
+      savedText().find(R"("autoplayScenes":["storyboard=sb1","scene=demo.garden","minigame=MemoryGame:1"])"),
+      std::string::npos);
 
   EXPECT_EQ(done(), "MemoryGame");
   EXPECT_EQ(param("phase"), "1");

@@ -166,9 +166,10 @@ TEST_F(GameManagerTest, PackagesNamedByAttributeValues) {
     const char* value;
     Ref ref;
     const char* package;
-  } cases[] = {{"a/b.png", Ref::Package, "a"},   {"a/b", Ref::Package, "a/b"},  {"b.png", Ref::None, ""},
-               {"../x/y.png", Ref::Refused, ""}, {"/z", Ref::Refused, ""},      {"a/../b/c.png", Ref::Refused, ""},
-               {"a/..", Ref::Refused, ""},        {"Sound/x.y/z", Ref::Package, "Sound/x.y/z"}};
+  } cases[] = {{"a/b.png", Ref::Package, "a"}, {"a/b", Ref::Package, "a/b"},
+               {"b.png", Ref::None, ""},       {"../x/y.png", Ref::Refused, ""},
+               {"/z", Ref::Refused, ""},       {"a/../b/c.png", Ref::Refused, ""},
+               {"a/..", Ref::Refused, ""},     {"Sound/x.y/z", Ref::Package, "Sound/x.y/z"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     KivWString package;
@@ -187,9 +188,11 @@ TEST_F(GameManagerTest, PreloadWalksTheElementItsChildrenAndItsFollowingSiblings
   EXPECT_TRUE(m_log.contains("loadPackage(Pk1)"));
   EXPECT_FALSE(m_log.contains("loadPackage(Pk2)"));  // no '/'
   EXPECT_TRUE(m_log.contains("loadPackage(Pk3/sub)"));
-  EXPECT_TRUE(m_log.contains("The package path \"../up/c.png\" is refused: it has a \"..\" segment or a leading \"/\""));
-  EXPECT_TRUE(m_log.contains("The package path \"/abs\" is refused: it has a \"..\" segment or a leading \"/\""));
-  EXPECT_FALSE(m_log.contains("loadPackage(..")) ;
+  EXPECT_TRUE(m_log.contains(
+      "The package path \"../up/c.png\" is refused: it has a \"..\" segment or a leading \"/\""));
+  EXPECT_TRUE(
+      m_log.contains("The package path \"/abs\" is refused: it has a \"..\" segment or a leading \"/\""));
+  EXPECT_FALSE(m_log.contains("loadPackage(.."));
 }
 
 TEST_F(GameManagerTest, OnlyTheSixteenGameStatesCanBePushed) {

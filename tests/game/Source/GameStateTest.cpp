@@ -140,7 +140,8 @@ TEST_F(GameStateTest, ReloadRebuildsTheUIAndKeepsInput) {
   UIInputDriver input(menu->getUIManager());
   input.press(10, 10);
   input.frame();
-  EXPECT_NE(std::find(recorder.lines.begin(), recorder.lines.end(), "E:stylusDown>GameLayer"), recorder.lines.end());
+  EXPECT_NE(std::find(recorder.lines.begin(), recorder.lines.end(), "E:stylusDown>GameLayer"),
+            recorder.lines.end());
   recorder.removeFromUIManager(menu->getUIManager());
   // A push after the rebuild: the shared records point into the new
   // manager, never into the deleted one.
@@ -309,7 +310,8 @@ TEST_F(DemoStatesTest, EveryDemoStateFileLoadsWithoutAComplaint) {
     }
   }
   for (const std::string& line : m_log.messages())
-    for (const char* complaint : {"UI file", "ERROR", "already exists", "is no UI", "No command", "not available"})
+    for (const char* complaint :
+         {"UI file", "ERROR", "already exists", "is no UI", "No command", "not available"})
       EXPECT_EQ(line.find(complaint), std::string::npos) << line;
 }
 

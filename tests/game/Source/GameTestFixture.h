@@ -62,7 +62,6 @@ class GameTest : public GfxTest {
 inline std::vector<std::string> GameTest::s_shell;
 inline int GameTest::s_saves = 0;
 
-
 inline GameTest::GameTest()
     : m_roots(m_folder.path() + "/Data/", m_folder.path() + "/", m_folder.path() + "/cache/") {}
 

@@ -54,7 +54,8 @@ TEST_F(GameUIManagerTest, EveryLoadedLayerHearsOnePressAndAnInactiveOneOnlyThrou
   std::vector<std::string> downs = heard("E:stylusDown");
   ASSERT_EQ(downs.size(), 3u);
   std::sort(downs.begin(), downs.end());
-  EXPECT_EQ(downs, (std::vector<std::string>{"E:stylusDown>GameLayer", "E:stylusDown>Second", "E:stylusDown>Third"}));
+  EXPECT_EQ(downs, (std::vector<std::string>{"E:stylusDown>GameLayer", "E:stylusDown>Second",
+                                             "E:stylusDown>Third"}));
   EXPECT_EQ(manager->getLayer(KivWString("GameLayer"))->getCapturedActor(),
             manager->getLayer(KivWString("GameLayer"))->getActor(KivWString("box")));
   EXPECT_EQ(manager->getLayer(KivWString("Third"))->getCapturedActor(), nullptr);

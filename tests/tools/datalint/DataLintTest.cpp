@@ -61,7 +61,8 @@ TEST_F(DataLintTest, EachFaultOfTheGameFlowGivesItsLine) {
     const char* consequence = nullptr;  // a second line the fault causes
   };
   const Row rows[] = {
-      {"storyboard=sb1,", "storyboard=sb9,", "States/GameFlowPart1.xml: chapter1: \"storyboard=sb9\" names no story board"},
+      {"storyboard=sb1,", "storyboard=sb9,",
+       "States/GameFlowPart1.xml: chapter1: \"storyboard=sb9\" names no story board"},
       {"scene=demo.garden,", "scene=demo.pier2,",
        "States/GameFlowPart1.xml: chapter1: \"scene=demo.pier2\" names no scene of its chapter"},
       {"minigame=MemoryGame:1", "minigame=MemoGame:1",
@@ -78,13 +79,16 @@ TEST_F(DataLintTest, EachFaultOfTheGameFlowGivesItsLine) {
        // Without its base, sb2's own picture names its package.
        "States/GameFlowPart1.xml: sb2: extends \"sb3\", which is no earlier story board",
        "States/GameFlowPart1.xml: sb2: package folder \"Moneyshots/sb1_pic2\" missing"},
-      {" show=\"storyboard=sb2\"", "", "States/GameFlowPart1.xml: demo.town.interlude1: Interlude has no show"},
+      {" show=\"storyboard=sb2\"", "",
+       "States/GameFlowPart1.xml: demo.town.interlude1: Interlude has no show"},
       {"keyItemLocations=\"demo.garden\"", "keyItemLocations=\"demo.pier\"",
        "States/GameFlowPart1.xml: demo.town: keyItemLocations \"demo.pier\" is no scene of it"},
       {"advanceCount=\"6\"", "advanceCount=\"7\"",
        "States/GameFlowPart1.xml: demo.town: advanceCount 7 is above the 6 entries of its scenes"},
-      {"id=\"demo.cellar\"", "id=\"demo.garden\"", "States/GameFlowPart1.xml: demo.garden: Scene id repeated"},
-      {"id=\"demo.harbour\"", "id=\"demo.town\"", "States/GameFlowPart1.xml: demo.town: Location id repeated"},
+      {"id=\"demo.cellar\"", "id=\"demo.garden\"",
+       "States/GameFlowPart1.xml: demo.garden: Scene id repeated"},
+      {"id=\"demo.harbour\"", "id=\"demo.town\"",
+       "States/GameFlowPart1.xml: demo.town: Location id repeated"},
       {"<Show id=\"sb1_pic1\"", "<Show id=\"sb1_pic0\"",
        "States/GameFlowPart1.xml: sb1: package folder \"Moneyshots/sb1_pic0\" missing",
        "States/GameFlowPart1.xml: sb2: package folder \"Moneyshots/sb1_pic0\" missing"},
@@ -113,8 +117,10 @@ TEST_F(DataLintTest, MissingFilesPackagesAndStateLayoutsAreNamed) {
   fs::remove_all(m_copy / "Common");
   fs::remove(m_copy / "States/Journal.xml");
   m_copy.write("States/Credits.xml", "<Credits/>");
-  m_copy.write("States/ExitScreen.xml", "<QNV><UIManager id=\"Exit\"><UILayer id=\"Other\"/></UIManager></QNV>");
-  m_copy.write("States/ProfileCorruptScreen.xml", "<KIV><UIManager><UILayer id=\"GameLayer\"/></UIManager></KIV>");
+  m_copy.write("States/ExitScreen.xml",
+               "<QNV><UIManager id=\"Exit\"><UILayer id=\"Other\"/></UIManager></QNV>");
+  m_copy.write("States/ProfileCorruptScreen.xml",
+               "<KIV><UIManager><UILayer id=\"GameLayer\"/></UIManager></KIV>");
   EXPECT_EQ(lint(), (std::vector<std::string>{
                         "Common: package: folder missing",
                         "DefaultShaders: Default.shader: missing",
@@ -146,7 +152,8 @@ TEST(DataLintFormatTest, FormatsTakeIntegersOnlyAndNoMoreThanPassed) {
   for (const Row& row : rows) {
     std::vector<std::string> faults;
     lintFormat(row.format, row.arguments, faults);
-    EXPECT_EQ(faults, *row.line ? std::vector<std::string>{row.line} : std::vector<std::string>{}) << row.format;
+    EXPECT_EQ(faults, *row.line ? std::vector<std::string>{row.line} : std::vector<std::string>{})
+        << row.format;
   }
 }
 

@@ -42,7 +42,8 @@ TEST(EfsPack, PacksAFolderTreeTheEngineMounts) {
   dir.list(files, IODIR_LIST_FILES, true);
   std::vector<std::string> names;
   for (const KivWString& f : files) names.push_back(KivWStringToChar(f).c_str());
-  EXPECT_EQ(names, (std::vector<std::string>{data.path() + "/Common/Strings.xml", data.path() + "/Common/Gfx/Logo.png"}));
+  EXPECT_EQ(names, (std::vector<std::string>{data.path() + "/Common/Strings.xml",
+                                             data.path() + "/Common/Gfx/Logo.png"}));
 }
 
 TEST(EfsPack, RefusesWhatTheFormatCannotHold) {

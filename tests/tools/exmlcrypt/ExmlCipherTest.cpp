@@ -10,8 +10,8 @@
 namespace {
 
 TEST(ExmlCipher, DeciphersWithTheBuildKeyToTheTextPaddedWithSpaces) {
-  for (const std::string& text : {std::string("<a/>"), std::string("<root>12345678</root>"), std::string(16, 'x'),
-                                 std::string()}) {
+  for (const std::string& text :
+       {std::string("<a/>"), std::string("<root>12345678</root>"), std::string(16, 'x'), std::string()}) {
     const std::vector<uint8_t> plain(text.begin(), text.end());
     std::vector<uint8_t> data = ExmlCipher::encipher(plain);
     ASSERT_EQ(data.size() % 8, 0u);
