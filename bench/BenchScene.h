@@ -1,4 +1,5 @@
-// The movie and particle benchmarks' GL: the benchmarks' pbuffer
+// The benchmarks' GL (openBenchGL); BenchScene is the movie and particle
+// benchmarks' scene: the benchmarks' pbuffer
 // (support/Pbuffer.h) installed as the graphics manager's presenter, with the
 // demo's "Default" shader current. One per program (get()).
 #pragma once
@@ -18,26 +19,36 @@
 #include "ShaderMap.h"
 #include "Thread.h"
 
+// Opens the pbuffer, wires the data and graphics layers with the pbuffer as
+// the presenter, and builds the demo shader demo/DefaultShaders/<name>.shader.
+// Null when the pbuffer or the shader cannot be made.
+inline ShaderGLSL* openBenchGL(Pbuffer& pbuffer, const char* name) {
+  if (!pbuffer.open()) {
+    std::fprintf(stderr, "no surfaceless EGL pbuffer\n");
+    return nullptr;
+  }
+  Thread::setMainThread();
+  wireData();
+  wireGraphics();
+  setPresenter(&pbuffer);
+  ShaderMap::create();
+  std::ifstream in(std::string(KIV_SOURCE_ROOT) + "/demo/DefaultShaders/" + name + ".shader",
+                   std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::unique_ptr<ShaderGLSL> shader(buildShaderFromText(text.str(), name));
+  if (!shader || !shader->getProgram()) return nullptr;
+  return shader.release();
+}
+
 struct BenchScene {
   Pbuffer pbuffer;
   std::unique_ptr<ShaderGLSL> shader;
   bool ok = false;
 
   BenchScene() {
-    if (!pbuffer.open()) {
-      std::fprintf(stderr, "no surfaceless EGL pbuffer\n");
-      return;
-    }
-    Thread::setMainThread();
-    wireData();
-    wireGraphics();
-    setPresenter(&pbuffer);
-    ShaderMap::create();
-    std::ifstream in(std::string(KIV_SOURCE_ROOT) + "/demo/DefaultShaders/Default.shader", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    shader.reset(buildShaderFromText(text.str(), "Default"));
-    if (!shader || !shader->getProgram()) return;
+    shader.reset(openBenchGL(pbuffer, "Default"));
+    if (!shader) return;
     ShaderMap::add(shader.get());
     GraphicsManager::getInstance()->setShader("Default");
     ok = true;

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchScene.h"
 #include "Pbuffer.h"
 #include "DataWiring.h"
 #include "FTLayout.h"
@@ -74,18 +75,8 @@ struct Scene {
   std::unique_ptr<ShaderGLSL> shader;
   bool ok = false;
   Scene() {
-    if (!pbuffer.open()) {
-      std::fprintf(stderr, "no surfaceless EGL pbuffer\n");
-      return;
-    }
-    Thread::setMainThread();
-    wireData();
-    wireGraphics();
-    setPresenter(&pbuffer);
-    ShaderMap::create();
-    shader.reset(buildShaderFromText(
-        readFile(std::string(KIV_SOURCE_ROOT) + "/demo/DefaultShaders/DefaultFont.shader"), "DefaultFont"));
-    if (!shader || !shader->getProgram()) return;
+    shader.reset(openBenchGL(pbuffer, "DefaultFont"));
+    if (!shader) return;
     ShaderMap::add(shader.get());
     const std::string bytes = readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     face.assign(bytes.begin(), bytes.end());

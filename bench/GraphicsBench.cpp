@@ -28,6 +28,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "BenchScene.h"
 #include "DataWiring.h"
 #include "GraphicsManager.h"
 #include "GraphicsWiring.h"
@@ -264,15 +265,6 @@ BENCHMARK(BM_RawBatched)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->
 
 #else
 
-std::string sourceRoot() { return KIV_SOURCE_ROOT; }
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // One GL context, texture and shader for every benchmark of the program.
 struct Scene {
   Pbuffer pbuffer;
@@ -282,18 +274,8 @@ struct Scene {
   bool ok = false;
 
   Scene() {
-    if (!pbuffer.open()) {
-      std::fprintf(stderr, "no surfaceless EGL pbuffer\n");
-      return;
-    }
-    Thread::setMainThread();
-    wireData();
-    wireGraphics();
-    setPresenter(&pbuffer);
-    ShaderMap::create();
-    shader.reset(
-        buildShaderFromText(readFile(sourceRoot() + "/demo/DefaultShaders/Default.shader"), "Default"));
-    if (!shader || !shader->getProgram()) return;
+    shader.reset(openBenchGL(pbuffer, "Default"));
+    if (!shader) return;
     ShaderMap::add(shader.get());
     texture = std::make_unique<GxTexture>(kSide, kSide, false, true);
     const std::vector<uint8_t> pixels = texturePixels();
