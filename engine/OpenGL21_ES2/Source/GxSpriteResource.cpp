@@ -267,13 +267,18 @@ void GxSpriteResource::makeCells(GxImageResource* picture, TiXmlElement* cells, 
   }
 }
 
-void GxSpriteResource::postLoad() {
+TiXmlElement* GxSpriteResource::findSpriteRoot() {
   TiXmlElement* root = findElement("GxSpriteResource", KivWString());
   if (!root) {
     KIV_LOG("No <GxSpriteResource> element found in the sprite resource \"%s\"", utf8(getId()).c_str());
     XmlResource::unload();
-    return;
   }
+  return root;
+}
+
+void GxSpriteResource::postLoad() {
+  TiXmlElement* root = findSpriteRoot();
+  if (!root) return;
   const char* rootTexture = root->Attribute("texture");
   for (TiXmlElement* e = root->FirstChildElement("Animation"); e; e = e->NextSiblingElement("Animation")) {
     const char* id = valueOf(e, "id");
@@ -308,12 +313,8 @@ void GxSpriteResource::loadFromFile() {
   XmlResource::unload();
   XmlResource::load(data, data ? size : 0);
   m_reloading = false;
-  TiXmlElement* root = findElement("GxSpriteResource", KivWString());
-  if (!root) {
-    KIV_LOG("No <GxSpriteResource> element found in the sprite resource \"%s\"", utf8(getId()).c_str());
-    XmlResource::unload();
-    return;
-  }
+  TiXmlElement* root = findSpriteRoot();
+  if (!root) return;
   const char* rootTexture = root->Attribute("texture");
   for (TiXmlElement* e = root->FirstChildElement("Animation"); e; e = e->NextSiblingElement("Animation")) {
     const char* id = valueOf(e, "id");

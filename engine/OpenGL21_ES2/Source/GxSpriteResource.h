@@ -90,6 +90,9 @@ class GxSpriteResource : public XmlResource {
   static constexpr const char* kTextureNotFound = "Common/TexNotFound.PNG";
 
  private:
+  // The <GxSpriteResource> element of the parsed file; null (logged, and the
+  // parsed document dropped) when the file has none.
+  TiXmlElement* findSpriteRoot();
   // The pictures of one "Cells" element, in order. For a "movie" the one
   // picture is a new GxMovieImageResource over a new movie texture the
   // resource keeps; the caller deletes that wrapper.
