@@ -196,6 +196,15 @@ UILayerPtr layerRecord(const char* id, TiXmlElement* element) {
   return record;
 }
 
+UILayer* addCodeLayer(UIManager& manager, const char* id) {
+  UILayerPtr record;
+  record.id = KivWString(id);
+  record.layer = new UILayer;
+  record.layer->setUIManager(&manager);
+  record.layer->setId(record.id);
+  return manager.addLayer(record, record.id) ? record.layer : nullptr;
+}
+
 FakeCurrentState* pushFakeCurrentState(const char* className) {
   auto* state = new FakeCurrentState(className);
   StateManager* states = StateManager::getInstance();

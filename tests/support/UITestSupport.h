@@ -95,6 +95,9 @@ std::string writtenXml(UIManager& manager);
 void loadTestLayer(UIManager* manager, UILayer* layer, TiXmlElement* element);
 // A record of a layer built from the element.
 UILayerPtr layerRecord(const char* id, TiXmlElement* element);
+// A loaded layer built in code, named id and added to the manager; null when
+// the manager refuses it (a layer of that id exists).
+UILayer* addCodeLayer(UIManager& manager, const char* id);
 
 // A state whose class identifier is the hash of its name.
 class FakeCurrentState : public State {

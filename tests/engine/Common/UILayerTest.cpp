@@ -36,13 +36,8 @@ class UILayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     recorder.addToUIManager(&manager);
-    UILayerPtr record;
-    record.id = KivWString("page");
-    record.layer = layer = new UILayer;
-    layer->setUIManager(&manager);
-    layer->setId(record.id);
-    manager.addLayer(record, record.id);
-    manager.setActiveLayer(record.id);
+    layer = addCodeLayer(manager, "page");
+    manager.setActiveLayer(KivWString("page"));
   }
   void TearDown() override {
     recorder.removeFromUIManager(&manager);

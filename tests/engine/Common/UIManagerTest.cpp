@@ -77,13 +77,9 @@ class UIManagerTest : public ::testing::Test {
   }
   // A loaded layer built in code, registered under id.
   UILayer* addCodeLayer(const char* id) {
-    UILayerPtr record;
-    record.id = KivWString(id);
-    record.layer = new UILayer;
-    record.layer->setUIManager(&manager);
-    record.layer->setId(record.id);
-    EXPECT_TRUE(manager.addLayer(record, record.id));
-    return record.layer;
+    UILayer* layer = ::addCodeLayer(manager, id);
+    EXPECT_NE(layer, nullptr);
+    return layer;
   }
   template <class A = UIActor>
   A* addActor(UILayer* layer, const char* id) {

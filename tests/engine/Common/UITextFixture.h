@@ -47,13 +47,8 @@ class UITextTest : public GfxTest {
     ResourceManager::getInstance()->initResources();
 
     recorder.addToUIManager(&manager);
-    UILayerPtr record;
-    record.id = KivWString("page");
-    record.layer = layer = new UILayer;
-    layer->setUIManager(&manager);
-    layer->setId(record.id);
-    manager.addLayer(record, record.id);
-    manager.setActiveLayer(record.id);
+    layer = addCodeLayer(manager, "page");
+    manager.setActiveLayer(KivWString("page"));
   }
   void TearDown() override {
     recorder.removeFromUIManager(&manager);
