@@ -269,7 +269,7 @@ void GameState::updateEffects(float seconds) {
   while (node != m_effects.sentinel()) {
     auto* next = node->next;
     BufferedEffect* effect = node->value;
-    if (!effect->update(seconds)) {
+    if (!effect->run(seconds)) {
       effect->finish();
       effect->complete();
       m_effects.remove(effect);

@@ -101,6 +101,7 @@ TEST_F(GameStateTest, DustAndGlowAreDrawnJustBeneathTheCursorLayer) {
 
 TEST_F(GameStateTest, PressesWaitWhileABufferedEffectRunsMovesDoNot) {
   struct Forever : BufferedEffect {
+    Forever() : BufferedEffect(1024, 768, nullptr, nullptr) {}
     bool update(float) override { return true; }
   };
   GameState* menu = push("MainMenu");

@@ -97,7 +97,7 @@ TEST_F(GameUIManagerTest, ObjectLookupFindsLayersThenActorsOfAnyLoadedLayer) {
 
 class EndsAfter : public BufferedEffect {
  public:
-  explicit EndsAfter(int frames) : m_frames(frames) {}
+  explicit EndsAfter(int frames) : BufferedEffect(1024, 768, nullptr, nullptr), m_frames(frames) {}
   bool update(float) override { return --m_frames > 0; }
 
  private:
