@@ -13,6 +13,7 @@
 #include "UIActorTextField.h"
 #include "UIActorTimer.h"
 #include "UILayer.h"
+#include "UILayerKeyboard.h"
 
 namespace {
 
@@ -26,10 +27,10 @@ struct UIClassRow {
   ClassFactory* (*make)(uint32_t id);
 };
 
-// In registration order; the classes still to come take their places here
-// (the keyboard layer after "UILayer").
+// In registration order.
 const UIClassRow kClasses[] = {
     {"UILayer", &makeFactory<UILayer>},
+    {"UILayerKeyboard", &makeFactory<UILayerKeyboard>},
     {"UIActor", &makeFactory<UIActor>},
     {"UIActorText", &makeFactory<UIActorText>},
     {"UIActorButton", &makeFactory<UIActorButton>},

@@ -42,7 +42,9 @@
       X(loadAll, "loadAll") X(sprite, "sprite") X(bg, "bg") X(top, "top") X(bottom, "bottom")               \
           X(init, "init") X(bgAlpha, "bgAlpha") X(textOutline, "textOutline")                               \
               X(textOutlineFont, "textOutlineFont") X(textOutlineColor, "textOutlineColor")                 \
-                  X(disabled, "disabled")
+                  X(disabled, "disabled") /* the on-screen keyboard */                                      \
+      X(kbText, "KBText") X(maxLength, "maxLength") X(backspace, "backspace") X(capslock, "capslock")       \
+          X(shift, "shift") X(special, "special") X(toggle, "toggle") X(untoggle, "untoggle")
 
 struct UINames {
 #define KIV_UI_NAME_MEMBER(member, text) KivWString member{text};

@@ -20,9 +20,9 @@ namespace {
 const struct {
   const char* name;
   int actorType;  // -1: a layer
-} kRows[] = {{"UILayer", -1},      {"UIActor", 0},          {"UIActorText", 1},
-             {"UIActorButton", 2}, {"UIActorTimer", 3},     {"UIActorEffect", 4},
-             {"UIActorMovie", 5},  {"UIActorTextField", 1}, {"UIActorParallax", 6}};
+} kRows[] = {{"UILayer", -1},         {"UILayerKeyboard", -1}, {"UIActor", 0},       {"UIActorText", 1},
+             {"UIActorButton", 2},    {"UIActorTimer", 3},     {"UIActorEffect", 4}, {"UIActorMovie", 5},
+             {"UIActorTextField", 1}, {"UIActorParallax", 6}};
 
 TEST(UIClassRegistration, EachRowMakesItsClassUntilRemoved) {
   registerUIClasses();
