@@ -16,6 +16,7 @@
 #include "ResourceManager.h"
 #include "Serializer.h"
 #include "UIClassRegistration.h"
+#include "UILayerKeyboard.h"
 #include "UILoader.h"
 #include "UIManager.h"
 #include "UINames.h"
@@ -54,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     wireUI();
     registerUIClasses();
     UINames::get();
+    UILayerKeyboard::keyTable();
     { UIManager warmUp; }
     EventManager::getInstance()->update(0);
     ResourceManager::getInstance();

@@ -17,6 +17,7 @@
 #include "UIEvent.h"
 #include "UIManager.h"
 #include "UINames.h"
+#include "support/FuzzScript.h"
 
 namespace {
 
@@ -25,19 +26,6 @@ void check(bool ok, const char* what) {
   std::fprintf(stderr, "UITextField fuzz: %s\n", what);
   std::abort();
 }
-
-class Script {
- public:
-  Script(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-  bool done() const { return m_at >= m_size; }
-  uint8_t byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-  uint16_t word() { return uint16_t(byte() | byte() << 8); }
-
- private:
-  const uint8_t* m_data;
-  size_t m_size;
-  size_t m_at = 0;
-};
 
 void send(UIActorTextField& field, const KivWString& name, const PCInputEvent* record) {
   KivUIEvent::UIEvent event{name, field.getId(), record};

@@ -107,6 +107,10 @@ int32_t UILayerKeyboard::getEffectiveMode() const {
   return m_mode;
 }
 
+UIActorText* UILayerKeyboard::getTextActor() const {
+  return m_pText && contains(m_pText) ? m_pText : nullptr;
+}
+
 void UILayerKeyboard::reset() {
   m_pText = nullptr;
   UILayer::reset();

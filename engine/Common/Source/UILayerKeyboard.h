@@ -69,7 +69,8 @@ class UILayerKeyboard : public UILayer {
   bool isShifted() const { return m_shift != 0; }
   // The mode the labels use: lower and upper swapped while shift is set.
   int32_t getEffectiveMode() const;
-  UIActorText* getTextActor() const { return m_pText; }
+  // The text actor while it is still in the layer, else null.
+  UIActorText* getTextActor() const;
 
  private:
   // The label of a key for the effective mode (the modifier keys' texts).

@@ -306,6 +306,21 @@ TEST_F(UILayerKeyboardTest, WithoutKBTextTheTextStartsEmptyAndActionIsIgnored) {
   EXPECT_EQ(label("Other"), "");
 }
 
+// A label of several units goes in whole while it fits, else not at all.
+TEST_F(UILayerKeyboardTest, ALabelThatWouldPassTheMaximumIsNotTyped) {
+  ASSERT_NE(open({{"text=\"$\"", "text=\"$abcde\""}}), nullptr);
+  auto* a = dynamic_cast<UIActorText*>(keyboard->getActor(KivWString("a")));
+  ASSERT_NE(a, nullptr);
+  a->getTextActor()->getText() = KivWString("xy");
+  tap("a");
+  EXPECT_EQ(shown(), "abcdexy");
+  a->getTextActor()->getText() = KivWString("xy");
+  tap("a");
+  EXPECT_EQ(shown(), "abcdexy");
+  tap("b");
+  EXPECT_EQ(shown(), "abcdexyb");
+}
+
 TEST_F(UILayerKeyboardTest, ResetForgetsTheTextActor) {
   ASSERT_NE(open(), nullptr);
   tap("a");
