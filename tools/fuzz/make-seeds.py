@@ -39,6 +39,16 @@ def u32(v):
     return struct.pack("<I", v)
 
 
+# Indexes into the keyboard layer's key table (50: the OK button, 51: none).
+KEYS = {"1": 0, "t": 16, "backspace": 22, "capslock": 23, "a": 24, "shift": 33, "slash": 43, "special": 44,
+        "space": 47, "ok": 50, "none": 51}
+
+
+def key_actions(*names):
+    # Step 0 of the keyboard target: focus the key, then "action".
+    return b"".join(bytes([0, KEYS[n]]) for n in names)
+
+
 def main():
     put("ShaderFile", "timeout-10000-attribute-lines", shader_with_attribute_lines(10000))
     put("XmlResource", "timeout-40000-attributes", element_with_attributes(40000))
@@ -59,6 +69,19 @@ def main():
     put("Serializer", "string-without-terminator", stream(u32(2), "ab".encode("utf-16-le"), u32(0), u32(0)))
     put("Serializer", "huge-counts", stream(u32(0x7FFFFFFF), u32(0x40000000), u32(0x10000001)))
     put("Serializer", "short-stream", stream(u32(100), b"a"))
+
+    # Keyboard scripts: "maxLength", the start text's length, then the steps.
+    put("KeyboardAction", "typing", bytes([8, 0]) + key_actions(*(["a"] * 10)) +
+        key_actions("backspace", "backspace", "space", "1"))
+    put("KeyboardAction", "modes", bytes([16, 2]) + key_actions(
+        "shift", "a", "capslock", "shift", "a", "special", "t", "slash", "capslock", "shift", "t", "special", "a"))
+    put("KeyboardAction", "long-labels", bytes([6, 3, 5, 24, 11]) + key_actions("a") + bytes([5, 0, 3]) +
+        key_actions("1", "1") + bytes([6, 2]) + key_actions("a"))
+    put("KeyboardAction", "text-removed", bytes([8, 1]) + key_actions("a") + bytes([7, 0]) +
+        key_actions("a", "shift", "a") + bytes([7, 1]) + key_actions("a"))
+    put("KeyboardAction", "no-focus", bytes([255, 200]) + key_actions("none", "ok", "none", "backspace") +
+        bytes([6, 0x80]) + key_actions("a"))
+    put("KeyboardAction", "short", bytes([3]))
 
 
 if __name__ == "__main__":

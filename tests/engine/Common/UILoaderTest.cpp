@@ -19,6 +19,7 @@
 #include "ResourceRegistration.h"
 #include "TestAssert.h"
 #include "UIActor.h"
+#include "UIActorButton.h"
 #include "UIActorEffect.h"
 #include "UIActorLoader.h"
 #include "UIActorMovie.h"
@@ -26,6 +27,7 @@
 #include "UIAttribute.h"
 #include "UIClassRegistration.h"
 #include "UILayer.h"
+#include "UILayerKeyboard.h"
 #include "UILoader.h"
 #include "UIStyle.h"
 #include "UITestSupport.h"
@@ -477,9 +479,23 @@ void checkSampleScene(UIManager& m) {
   ASSERT_TRUE(back && middle && front);
   EXPECT_EQ(scene->getParallax().getPrimary(), back);
   EXPECT_EQ(scene->getParallax().getList().count(), 3u);
+  // Each plane carries a nine-grid button.
+  const struct {
+    const char* id;
+    UIActorParallax* plane;
+    int32_t width, height;
+  } marks[] = {{"SCENEBackMark", back, 96, 48},
+               {"SCENEMiddleMark", middle, 160, 64},
+               {"SCENEFrontMark", front, 240, 96}};
+  for (const auto& row : marks) {
+    auto* button = dynamic_cast<UIActorButton*>(scene->getActor(KivWString(row.id)));
+    ASSERT_NE(button, nullptr) << row.id;
+    EXPECT_EQ(button->getParent(), row.plane) << row.id;
+    EXPECT_EQ(narrow(button->getSpriteName()), "UI/Button.sprite") << row.id;
+    EXPECT_EQ(button->getGrid9Width(), row.width) << row.id;
+    EXPECT_EQ(button->getGrid9Height(), row.height) << row.id;
+  }
   UIActor* mark = scene->getActor(KivWString("SCENEBackMark"));
-  ASSERT_NE(mark, nullptr);
-  EXPECT_EQ(mark->getParent(), back);
   back->moveBy(-512, 0);
   EXPECT_EQ(at(back->getPosition()), "-512,0");
   EXPECT_EQ(at(middle->getPosition()), "-512,0");
@@ -499,8 +515,24 @@ void checkSampleScene(UIManager& m) {
   EXPECT_EQ(spark->getCols(), 1);
 }
 
+// The sample's keyboard page: a keyboard layer with a button for every key
+// of the table, all focusable, and the text actor.
+void checkSampleKeyboard(UIManager& m) {
+  m.setActiveLayer(KivWString("keyboard"));
+  auto* keyboard = dynamic_cast<UILayerKeyboard*>(m.getActiveLayer());
+  ASSERT_NE(keyboard, nullptr);
+  EXPECT_EQ(keyboard->getMaxLength(), 16u);
+  ASSERT_NE(keyboard->getTextActor(), nullptr);
+  EXPECT_EQ(narrow(keyboard->getTextActor()->getId()), "KBText");
+  for (const UILayerKeyboard::Key* key = UILayerKeyboard::keyTable(); key->id.length() > 0; ++key) {
+    auto* button = dynamic_cast<UIActorButton*>(keyboard->getActor(key->id));
+    ASSERT_NE(button, nullptr) << narrow(key->id);
+    EXPECT_TRUE(button->isFocusable()) << narrow(key->id);
+  }
+}
+
 // The demo's sample screen through the resource manager, as the root state
-// loads it, and real input; then its scene page.
+// loads it, and real input; then its scene and keyboard pages.
 TEST_F(UILoaderTest, SampleScreenLoadsSwitchesLayersOnKeysAndHearsTaps) {
   LogCapture log;
   XmlResource* sample = loadSampleFile();
@@ -512,7 +544,7 @@ TEST_F(UILoaderTest, SampleScreenLoadsSwitchesLayersOnKeysAndHearsTaps) {
   EXPECT_EQ(narrow(m.getId()), "SampleCommon");
   EXPECT_FALSE(m.getLoadAll());
   EXPECT_EQ(narrow(m.getInitLayerId()), "main");
-  EXPECT_EQ(m.getLayers().count(), 3u);
+  EXPECT_EQ(m.getLayers().count(), 4u);
   EXPECT_NE(m.findAnimation(KivWString("fadeIn")), nullptr);
   EXPECT_NE(m.findAnimation(KivWString("fadeOut")), nullptr);
   m.setActiveLayer(m.getInitLayerId());
@@ -555,6 +587,7 @@ TEST_F(UILoaderTest, SampleScreenLoadsSwitchesLayersOnKeysAndHearsTaps) {
   for (const std::string& line : log.messages()) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
   recorder.removeFromUIManager(&m);
   checkSampleScene(m);
+  checkSampleKeyboard(m);
   ResourceManager::deleteInstance();
 }
 
