@@ -192,8 +192,7 @@ void UILayerKeyboard::handleUIEvent(KivUIEvent::UIEvent& event) {
   if (m_pText && !contains(m_pText)) m_pText = nullptr;
   UIActor* key = getFocusedActor();
   if (!m_pText || !key || !findKey(key->getId())) return;
-  // The id is copied: the handlers of the queued events may rename the key.
-  const KivWString id = key->getId();
+  const KivWString& id = key->getId();
   if (id == names.backspace) {
     if (m_typed.length() > 0) m_typed = m_typed.substring(0, int(m_typed.length()) - 1);
   } else if (id == names.capslock) {
