@@ -17,6 +17,7 @@
 #include "GraphicsManager.h"
 #include "KivAssert.h"
 #include "KivLog.h"
+#include "LayerListing.h"
 #include "Memory.h"
 #include "ProfileStore.h"
 #include "ResourceManager.h"
@@ -26,24 +27,13 @@
 #include "UILoader.h"
 #include "UIText.h"
 #include "UIAttribute.h"
+#include "TooltipState.h"
 #include "UIStyle.h"
 #include "XmlResource.h"
 
 namespace {
 
 UILayerPtr* loadedRecord(UILayerPtr* record) { return record && record->isLoaded() ? record : nullptr; }
-
-// Listed once: a layer already in the graphics manager's lists is left
-// where it is.
-void addToGraphics(UILayer* layer) {
-  GraphicsManager* graphics = GraphicsManager::existingInstance();
-  if (layer && graphics && !graphics->isListed(layer)) graphics->addLayer(layer);
-}
-
-void removeFromGraphics(UILayerPtr* record) {
-  GraphicsManager* graphics = GraphicsManager::existingInstance();
-  if (record && record->layer && graphics) graphics->removeLayer(record->layer);
-}
 
 }  // namespace
 
@@ -77,6 +67,8 @@ void GameState::deleteUIManager() {
   delete m_pUIManager;
   m_pUIManager = nullptr;
   m_pGameLayer = m_pCursorLayer = m_pLoadingLayer = m_pHudLayer = nullptr;
+  m_pPopupLayer = m_pDimmedLayer = nullptr;
+  m_slider.dragged = m_slider.lastReleased = nullptr;
   m_pGlobalProperties = m_pMusicProperties = m_pStringTable = nullptr;
 }
 
@@ -126,7 +118,7 @@ void GameState::loadUIManager() {
 void GameState::showLayer(UILayerPtr* record) {
   if (!record || !record->layer) return;
   record->layer->setActive(true);
-  addToGraphics(record->layer);
+  listLayerOnce(record->layer);
 }
 
 void GameState::setupUI() {
@@ -157,7 +149,7 @@ void GameState::setupUI() {
       }
       if (loadedRecord(glow)) {
         glow->layer->setActive(!shared.hideGlow);
-        addToGraphics(glow->layer);
+        listLayerOnce(glow->layer);
       }
     }
   }
@@ -200,7 +192,7 @@ void GameState::exit(bool removed) {
   stopListening();
   if (removed) {
     for (UILayerPtr* record : {m_pCursorLayer, m_pGameLayer, m_pLoadingLayer, m_pHudLayer})
-      removeFromGraphics(record);
+      unlistLayer(record);
     m_pCursorLayer = m_pGameLayer = m_pLoadingLayer = m_pHudLayer = nullptr;
   }
   for (UILayerPtr* record : {m_pGameLayer, m_pCursorLayer, m_pLoadingLayer, m_pHudLayer}) {
@@ -311,6 +303,7 @@ void GameState::onStylusMove(const StylusEvent& e) {
   m_pointer[0] = e.x;
   m_pointer[1] = e.y;
   if (!m_orphaned) GameManager::getInstance()->lastPointer = e;
+  if (TooltipState::get().follow) updateTooltips(e.x, e.y);
 }
 
 void GameState::onStylusDown(const StylusEvent& e) {

@@ -29,6 +29,7 @@ class ProfileStore;
 class Serializer;
 class TiXmlElement;
 class UICommand;
+class UIActor;
 class UIStyle;
 class XmlResource;
 struct UILayerPtr;
@@ -125,6 +126,57 @@ class GameState : public GameStateBase, public UIListener {
   void startListening();
   void stopListening();
 
+  // ---- tooltips, popups and layer helpers (GameStateTooltips.cpp,
+  // GameStatePopups.cpp)
+  // The tooltip of what lies under (x, y): the first actor, in the loaded
+  // and active layers walked from the last record of the map to the first,
+  // that the point hits and that has "tooltip" (enabled) or
+  // "disabled-tooltip" (disabled). Shown in the cursor layer's "tooltip"
+  // text actor (another kind counts as none); a value "${key}" shows the
+  // game manager's parameter. Nothing without a cursor layer or while a
+  // buffered effect runs.
+  virtual void updateTooltips(int x, int y);
+  // Hides the "tooltip" actor and stops following the pointer.
+  void hideTooltip();
+  // Follows the pointer from now on and updates the tooltip at it.
+  void showTooltipAtPointer();
+  // The layer of that id (unknown: nothing) over the game layer, which
+  // stays drawn without input; a popup already shown goes first.
+  virtual void showPopup(const KivWString& layerId);
+  // The popup goes; the game layer (and the dimmed layer) take input again.
+  void removePopup();
+  // The animation on every visible actor of the layer without
+  // "donotanimate" ("fadeOut": only those of alpha 10 or more), each
+  // disabled first. Nothing when the UI manager lacks the animation.
+  virtual void animateLayer(UILayerPtr* layer, const KivWString& animId);
+  // The "outAnim" of every visible actor of the game and HUD layers.
+  void playOutAnimations();
+  // Enables every actor of the layer without "donotenable".
+  virtual void enableHudButtons(UILayerPtr* layer);
+  virtual void enableMenuButtons();
+  // The loading layer's "loadingChapterGroupDesc" text shows the current
+  // chapter's "grouptitle".
+  void showLoadingChapterTitle();
+  UILayerPtr* getPopupLayer() const { return m_pPopupLayer; }
+  // The layer dimmed and re-activated with the game layer (null: none).
+  void setDimmedLayer(UILayerPtr* record) { m_pDimmedLayer = record; }
+  // An x of 0 or less places the tooltip at the pointer.
+  void setTooltipPosition(float x, float y) {
+    m_tooltipPosition[0] = x;
+    m_tooltipPosition[1] = y;
+  }
+
+  // The slider being dragged with "startDragSlider" / "dragSlider" /
+  // "endDragSlider"; the value runs 0..1 on each axis.
+  struct SliderDrag {
+    UIActor* lastReleased = nullptr;
+    UIActor* dragged = nullptr;
+    float start[2] = {0.0f, 0.0f};
+    float grab[2] = {0.0f, 0.0f};
+    float value[2] = {0.0f, 0.0f};
+  };
+  const SliderDrag& getSliderDrag() const { return m_slider; }
+
  protected:
   // Hooks of the screen furniture (timer, cursor glow, click sounds, the
   // HUD ribbon, the shared effect layers): nothing yet.
@@ -160,6 +212,21 @@ class GameState : public GameStateBase, public UIListener {
   void updateEffects(float seconds);
   void showLayer(UILayerPtr* record);
   void setProfileData(const KivWString& parameter);
+  // Layer and actor rows of the command words (GameStateCommands.cpp).
+  bool runLayerCommand(UICommand& command);
+  void startDragSlider(const KivWString& id);
+  void dragSlider(const KivWString& id);
+  void endDragSlider(const KivWString& id);
+  void sendSliderEvent(const char* name, UIActor* slider);
+  // Steps of onUIEvent before and after "command=": true when one applied.
+  bool handleKeyEvent(const KivUIEvent::UIEvent& event);
+  bool handlePopupEvent(const KivUIEvent::UIEvent& event);
+  void forwardEvent(const KivUIEvent::UIEvent& event);
+
+  UILayerPtr* m_pPopupLayer = nullptr;
+  UILayerPtr* m_pDimmedLayer = nullptr;
+  float m_tooltipPosition[2] = {16.0f, 742.0f};
+  SliderDrag m_slider;
 
   UILayerPtr* m_pLoadingLayer = nullptr;
   KivList<BufferedEffect*> m_effects;

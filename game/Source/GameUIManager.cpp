@@ -3,6 +3,7 @@
 #include "EffectLayers.h"
 #include "GameState.h"
 #include "StateManager.h"
+#include "TooltipState.h"
 #include "UIActor.h"
 #include "UILayer.h"
 #include "UINames.h"
@@ -21,7 +22,10 @@ bool isChangingScreens() {
 
 }  // namespace
 
-GameUIManager::~GameUIManager() { EffectLayers::forgetManager(this); }
+GameUIManager::~GameUIManager() {
+  EffectLayers::forgetManager(this);
+  TooltipState::forgetManager(this);
+}
 
 int32_t GameUIManager::getHoldBack() { return g_holdBack; }
 void GameUIManager::setHoldBack(int32_t value) { g_holdBack = value; }

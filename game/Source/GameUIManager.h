@@ -5,7 +5,8 @@
 // state stack changes screens or the current state runs a buffered effect,
 // and for three flushes after. The owning state updates it each frame and
 // is its listener. Deleting it makes the shared "Glow" and "Dust" records
-// forget layers that lived in it. Main thread only.
+// forget layers that lived in it, and the shared tooltip state an actor of
+// its own. Main thread only.
 #pragma once
 #include <cstdint>
 
