@@ -47,3 +47,16 @@ inline constexpr FormatName kFormats[] = {
     {"Sound/Turn_Page%d.wav", 1},
     {"Sound/Object_Select_Success%d.wav", 1},
 };
+
+// Actors the game states look for by id: the tooltip in a screen's cursor
+// layer and the loading layer's chapter heading. Both are text actors
+// ("UIActorText" or a class built on it); another kind is ignored.
+inline constexpr const char* kTooltipActor = "tooltip";
+inline constexpr const char* kChapterTitleActor = "loadingChapterGroupDesc";
+inline constexpr const char* kTextActorClasses[] = {"UIActorText", "UIActorButton"};
+
+// The command words whose parameter names a layer of the screen's file, and
+// those whose parameter names a slider actor (an actor with "bounds", four
+// numbers x,y,w,h, and "target").
+inline constexpr const char* kLayerCommands[] = {"removeLayer", "insertLayer", "enableLayer", "disableLayer"};
+inline constexpr const char* kSliderCommands[] = {"startDragSlider", "dragSlider", "endDragSlider"};

@@ -2,6 +2,7 @@
 // of a layer: animations, out-animations, enabling, the loading screen's
 // chapter heading.
 #include "ActorAnimation.h"
+#include "GameDataNames.h"
 #include "GameState.h"
 #include "GameUIManager.h"
 #include "GraphicsManager.h"
@@ -119,7 +120,7 @@ void GameState::enableMenuButtons() { enableHudButtons(m_pGameLayer); }
 
 void GameState::showLoadingChapterTitle() {
   UILayer* loading = loadedLayer(m_pLoadingLayer);
-  UIActor* actor = loading ? loading->getActor(KivWString("loadingChapterGroupDesc")) : nullptr;
+  UIActor* actor = loading ? loading->getActor(KivWString(kChapterTitleActor)) : nullptr;
   if (!actor) return;
   auto* text = dynamic_cast<UIActorText*>(actor);
   if (!text) {

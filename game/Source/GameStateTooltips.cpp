@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ActorAnimation.h"
+#include "GameDataNames.h"
 #include "GameManager.h"
 #include "GameState.h"
 #include "GameUIManager.h"
@@ -32,7 +33,7 @@ KivWString tooltipText(const KivWString& value) {
 // counts as none (logged once per actor).
 UIActorText* tooltipActor(UILayerPtr* cursorLayer) {
   if (!cursorLayer || !cursorLayer->layer) return nullptr;
-  UIActor* actor = cursorLayer->layer->getActor(KivWString("tooltip"));
+  UIActor* actor = cursorLayer->layer->getActor(KivWString(kTooltipActor));
   if (!actor) return nullptr;
   auto* text = dynamic_cast<UIActorText*>(actor);
   if (!text) {

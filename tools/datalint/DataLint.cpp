@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,41 @@ class Lint {
       fault(file, "UIManager", "no UIManager element with an id");
     if (needsGameLayer && !hasElementWithId(root, "GameLayer"))
       fault(file, "GameLayer", "no layer \"GameLayer\" for the keys");
+    screenNames(file, root);
+  }
+
+  // The names a screen's code looks for: the tooltip and chapter-title
+  // actors are text actors, a slider has four bounds and a target, and the
+  // layer and slider words name a layer or slider of the file.
+  void screenNames(const std::string& file, const TiXmlElement* root) {
+    std::vector<const TiXmlElement*> actors, commands;
+    std::set<std::string> layers, sliders;
+    collect(root, actors, commands, layers);
+    for (const TiXmlElement* actor : actors) {
+      const std::string id = text(actor, "id");
+      if (id == kTooltipActor || id == kChapterTitleActor) {
+        bool isText = false;
+        for (const char* name : kTextActorClasses) isText = isText || text(actor, "class") == name;
+        if (!isText)
+          fault(file, id, "is no text actor (\"UIActorText\" or \"UIActorButton\"): it is ignored");
+      }
+      if (!actor->Attribute("bounds")) continue;
+      if (numbers(text(actor, "bounds")) < 4)
+        fault(file, id, "\"bounds\" has fewer than four numbers: the slider is ignored");
+      else if (!actor->Attribute("target"))
+        fault(file, id, "a slider without \"target\" is ignored");
+      else
+        sliders.insert(id);
+    }
+    for (const TiXmlElement* command : commands) {
+      const std::string word = text(command, "command"), param = text(command, "param");
+      for (const char* name : kLayerCommands)
+        if (word == name && !layers.count(param))
+          fault(file, word, "\"" + param + "\" names no layer of the file");
+      for (const char* name : kSliderCommands)
+        if (word == name && !sliders.count(param))
+          fault(file, word, "\"" + param + "\" names no slider of the file");
+    }
   }
 
   void packages() {
@@ -83,6 +119,33 @@ class Lint {
   void gameFlow();
 
  private:
+  static std::string text(const TiXmlElement* element, const char* attribute) {
+    const char* value = element->Attribute(attribute);
+    return value ? value : "";
+  }
+  // The leading comma-separated items that are numbers.
+  static int numbers(const std::string& list) {
+    int n = 0;
+    std::stringstream items(list);
+    for (std::string item; std::getline(items, item, ',');) {
+      char* end = nullptr;
+      std::strtod(item.c_str(), &end);
+      if (item.empty() || end == item.c_str()) break;
+      ++n;
+    }
+    return n;
+  }
+  static void collect(const TiXmlElement* element, std::vector<const TiXmlElement*>& actors,
+                      std::vector<const TiXmlElement*>& commands, std::set<std::string>& layers) {
+    for (const TiXmlElement* child = element->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+      const std::string type = child->Value();
+      if (type == "UIActor") actors.push_back(child);
+      if (type == "UICommand") commands.push_back(child);
+      if (type == "UILayer") layers.insert(text(child, "id"));
+      collect(child, actors, commands, layers);
+    }
+  }
   static bool hasElementWithId(const TiXmlElement* element, const char* id) {
     for (const TiXmlElement* child = element->FirstChildElement(); child;
          child = child->NextSiblingElement()) {

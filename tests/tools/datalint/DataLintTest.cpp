@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -131,6 +132,46 @@ TEST_F(DataLintTest, MissingFilesPackagesAndStateLayoutsAreNamed) {
                         "States/GameFlowPart1.xml: file: missing",
                     }));
   EXPECT_EQ(run(m_copy.path()), 1);
+}
+
+// The names the screens' code looks for, in the menu's file. A slider that
+// is ignored is no slider for its three words either.
+TEST_F(DataLintTest, TheMenusTooltipSliderAndLayerWordsAreChecked) {
+  const std::string menu = "States/MainMenu.xml";
+  const std::vector<std::string> knobWords = {
+      "States/MainMenu.xml: dragSlider: \"VolumeKnob\" names no slider of the file",
+      "States/MainMenu.xml: endDragSlider: \"VolumeKnob\" names no slider of the file",
+      "States/MainMenu.xml: startDragSlider: \"VolumeKnob\" names no slider of the file",
+  };
+  struct Row {
+    const char* from;
+    const char* to;
+    const char* line;
+    bool loosesTheKnob;
+  } rows[] = {
+      {"<UIActor id=\"tooltip\" class=\"UIActorText\"", "<UIActor id=\"tooltip\"",
+       "States/MainMenu.xml: tooltip: is no text actor (\"UIActorText\" or \"UIActorButton\"): it is ignored",
+       false},
+      {"bounds=\"452,330,260,0\"", "bounds=\"452,330,260\"",
+       "States/MainMenu.xml: VolumeKnob: \"bounds\" has fewer than four numbers: the slider is ignored",
+       true},
+      {"target=\"MainMenu\"", "goal=\"MainMenu\"",
+       "States/MainMenu.xml: VolumeKnob: a slider without \"target\" is ignored", true},
+      {"command=\"insertLayer\" param=\"OptionsLayer\"", "command=\"insertLayer\" param=\"Options\"",
+       "States/MainMenu.xml: insertLayer: \"Options\" names no layer of the file", false},
+      {"command=\"startDragSlider\" param=\"VolumeKnob\"", "command=\"startDragSlider\" param=\"Knob\"",
+       "States/MainMenu.xml: startDragSlider: \"Knob\" names no slider of the file", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    fresh();
+    edit(menu, row.from, row.to);
+    std::vector<std::string> expected{row.line};
+    if (row.loosesTheKnob) expected.insert(expected.end(), knobWords.begin(), knobWords.end());
+    std::vector<std::string> faults = lint();
+    if (faults.size() > 1) std::sort(faults.begin() + 1, faults.end());
+    EXPECT_EQ(faults, expected);
+  }
 }
 
 TEST(DataLintFormatTest, FormatsTakeIntegersOnlyAndNoMoreThanPassed) {
