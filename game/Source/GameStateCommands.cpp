@@ -3,6 +3,7 @@
 // onUIEvent (keys, "command=", the popup events, forwarding to a state of
 // another class), and the software cursor.
 #include <algorithm>
+#include <cmath>
 
 #include "ActorAnimation.h"
 #include "AudioManager.h"
@@ -12,8 +13,8 @@
 #include "GameShellHooks.h"
 #include "GameState.h"
 #include "GameUIManager.h"
-#include "InputEvent.h"
 #include "GraphicsManager.h"
+#include "InputEvent.h"
 #include "KivLog.h"
 #include "LayerListing.h"
 #include "ProfileStore.h"
@@ -50,14 +51,18 @@ UIActor* knownActor(GameUIManager* manager, const KivWString& id, const char* wo
   return actor;
 }
 
-// The slider's "bounds" x, y, w, h; false when it has fewer than four.
+// The slider's "bounds" x, y, w, h; false when it has fewer than four
+// finite numbers.
 bool sliderBounds(const UIActor* slider, float out[4]) {
   const UIAttribute* bounds = slider->findAttribute("bounds", 1);
   if (!bounds) return false;
   KivArray<float> numbers;
   bounds->getValueFloatArray(numbers);
   if (numbers.count() < 4) return false;
-  for (unsigned i = 0; i < 4; ++i) out[i] = numbers[i];
+  for (unsigned i = 0; i < 4; ++i) {
+    if (!std::isfinite(numbers[i])) return false;
+    out[i] = numbers[i];
+  }
   return true;
 }
 
@@ -179,13 +184,18 @@ void GameState::dragSlider(const KivWString& id) {
   UIActor* slider = m_slider.dragged;
   float bounds[4];
   if (!slider || !isDraggedSlider(m_pUIManager, slider, id) || !sliderBounds(slider, bounds)) return;
-  float moved[2];
+  const Vector2 at = slider->getPosition();
+  float moved[2] = {at.x, at.y};
   for (int axis = 0; axis < 2; ++axis) {
     const float lo = bounds[axis] + m_slider.grab[axis];
     const float hi = lo + bounds[axis + 2];
     const float clamped = std::clamp(m_pointer[axis], lo, std::max(lo, hi));
+    const float to = clamped - m_slider.grab[axis];
+    // Numbers near the float range's end would move the slider to infinity:
+    // that axis stays as it is.
+    if (!std::isfinite(hi) || !std::isfinite(to)) continue;
     if (lo < hi) m_slider.value[axis] = (clamped - lo) / (hi - lo);
-    moved[axis] = clamped - m_slider.grab[axis];
+    moved[axis] = to;
   }
   slider->setPosition(Vector2(moved[0], moved[1]));
   sendSliderEvent("dragSlider", slider);
