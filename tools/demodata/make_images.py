@@ -150,6 +150,9 @@ def demo(tools):
         return corners[(1 if x >= 32 else 0) + (2 if y >= 16 else 0)]
 
     write(os.path.join(gfx, "Button9.png"), png(64, 32, button))
+    # The menu's backdrop: drawn over the whole screen, so nothing of the
+    # frame before shows through (the screen is not cleared between frames).
+    write(os.path.join(gfx, "Backdrop.png"), png(4, 4, lambda x, y: (16, 20, 36, 255)))
 
     def disc(x, y):
         d = math.hypot(x - 15.5, y - 15.5) / 16.0

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,12 +162,18 @@ TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm
   // The root state pushed the intro (level 1), whose fade pushed the menu
   // (level 2).
   EXPECT_TRUE(waitForFileText(m_output, "[WD] Setting current resource level: 2", kStartMs)) << output();
-  usleep(500 * 1000);
   // Frames run and present: away from the title and the buttons the picture is
-  // the clear colour, opaque black.
+  // the menu's backdrop (16, 20, 36), once the menu draws.
   for (const auto& [x, y] : {std::pair{128 + 512, 128 + 384}, {140, 140}, {128 + 1000, 128 + 750}}) {
-    const auto pixel = screenPixel(m_x.display(), x, y);
-    EXPECT_EQ(pixel[0] + pixel[1] + pixel[2], 0) << x << "," << y;
+    std::array<uint8_t, 4> pixel{};
+    for (int waited = 0; waited < kStartMs; waited += 100) {
+      pixel = screenPixel(m_x.display(), x, y);
+      if (pixel[0] == 16 && pixel[1] == 20 && pixel[2] == 36) break;
+      usleep(100 * 1000);
+    }
+    EXPECT_EQ(pixel[0], 16) << x << "," << y;
+    EXPECT_EQ(pixel[1], 20) << x << "," << y;
+    EXPECT_EQ(pixel[2], 36) << x << "," << y;
   }
   endWithSigterm();
   // The root, the intro and the menu ran their initState, once each.
