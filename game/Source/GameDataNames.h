@@ -37,6 +37,15 @@ inline constexpr PackageName kPackages[] = {
     {"Sound", nullptr},
 };
 
+// The sounds of the screen furniture: the delayed click of a press, the
+// negative click a screen plays for a wrong press, and the pause ribbon.
+inline constexpr const char* kClickSounds[] = {"Sound/Click1.wav", "Sound/Click2.wav", "Sound/Click3.wav",
+                                               "Sound/Click4.wav", "Sound/Click5.wav"};
+inline constexpr const char* kNegativeClickSounds[] = {
+    "Sound/Click_Negative1.wav", "Sound/Click_Negative2.wav", "Sound/Click_Negative3.wav"};
+inline constexpr const char* kRibbonDownSound = "Sound/Ribbon_Down.wav";
+inline constexpr const char* kRibbonUpSound = "Sound/Ribbon_Up.wav";
+
 // Formats the code fills in, with the number of integer arguments the call
 // passes.
 struct FormatName {

@@ -28,8 +28,8 @@ class GameUIManager;
 class ProfileStore;
 class Serializer;
 class TiXmlElement;
-class UICommand;
 class UIActor;
+class UICommand;
 class UIStyle;
 class XmlResource;
 struct UILayerPtr;
@@ -177,16 +177,59 @@ class GameState : public GameStateBase, public UIListener {
   };
   const SliderDrag& getSliderDrag() const { return m_slider; }
 
+  // ---- screen furniture (GameStateHud.cpp), for the scenes and minigames
+  // The long and short hands "arrow" and "arrowshort" (buttons of the HUD
+  // layer) at the elapsed part of the hour in a hard game, else at the
+  // local time of day; their animations paused.
+  void updateStopwatch();
+  void pauseStopwatchHands();
+  // "timeRemaining" (a text actor of the HUD layer): empty outside a hard
+  // game; else the seconds left as "time_remaining_format" of the string
+  // manager with minutes and seconds, playing "textFly" or "textFlyRed" at
+  // the show and red intervals.
+  void updateTimeRemaining();
+  // Every actor of the HUD layer opaque; "timeRemaining" plays "textFly".
+  void revealHud();
+  // One of the three negative click sounds, from the engine's generator.
+  static KivWString randomNegativeClickSound();
+  float getTimeLimit() const { return m_timeLimit; }
+  float getTimeLeft() const { return m_timeLeft; }
+  void setTimeLimit(float seconds) { m_timeLimit = seconds; }
+  void setTimeLeft(float seconds) { m_timeLeft = seconds; }
+  // The time-remaining text's show interval, red start and red interval
+  // (-1 each until set: every second, never red).
+  void setHudTextSettings(int showInterval, int redStart, int redInterval);
+  int getShowInterval() const { return m_showInterval; }
+  int getRedStart() const { return m_redStart; }
+  int getRedInterval() const { return m_redInterval; }
+  // The glow intensity moves halfway to the target each frame.
+  void setCursorGlowTarget(float target) { m_cursorGlowTarget = target; }
+  float getCursorGlow() const { return m_cursorGlow; }
+  // Called from a press handler: no click for this press, and none still
+  // waiting.
+  void suppressClick() { m_clickSuppressed = 1; }
+  UILayerPtr* getHudLayer() const { return m_pHudLayer; }
+  bool isRibbonHovered() const { return m_ribbonHovered != 0; }
+
  protected:
-  // Hooks of the screen furniture (timer, cursor glow, click sounds, the
-  // HUD ribbon, the shared effect layers): nothing yet.
-  virtual void initHud() {}
-  virtual void normaliseTimer() {}
-  virtual void updateClickSounds(float) {}
-  virtual void updateRibbon(float) {}
-  virtual void updateEffectLayers(float) {}
+  // The screen furniture's steps (GameStateHud.cpp). initHud: the
+  // "HudLayer" shown, its "timeRemaining", "pauseButton" and "pauseText"
+  // remembered.
+  virtual void initHud();
+  // A hard game gets 600 s once more than an hour is left; any other 432,000
+  // s once an hour or less is left.
+  virtual void normaliseTimer();
+  // The click of the last press, 0.2 s after it, at most one per 0.2 s.
+  virtual void updateClickSounds(float seconds);
+  // The pause button slides towards -5 (hovered, or the 3rd to 8th second)
+  // or -100, the pause text with it, with its sounds.
+  virtual void updateRibbon(float seconds);
+  // The shared "Glow" and "Dust" fade to their target (out below render
+  // quality 0.75); their actors' alpha follows, hidden at 0.
+  virtual void updateEffectLayers(float seconds);
   // The software cursor "Cursor" of the cursor layer at the clamped pointer
-  // and the system cursor as the setting wants.
+  // and the system cursor as the setting wants; "CursorGlow" (moved into the
+  // game layer) flickering under it; "CursorEffect" 20 units off it.
   virtual void updateCursor();
   // Dust, then Glow, each just beneath the cursor layer.
   void restackEffectLayers();
@@ -256,4 +299,24 @@ class GameState : public GameStateBase, public UIListener {
   char m_text[256] = {};
   ProfileStore* m_pSettings = nullptr;
   uint32_t m_classId = 0;
+
+  // ---- screen furniture (GameStateHud.cpp)
+  bool isHardGame();
+  // The cached HUD actor while the loaded HUD layer still holds it.
+  UIActor* hudActor(UIActor* actor) const;
+  UIActor* findHudActor(const char* id) const;
+  void playOn(UIActor* actor, const char* animation);
+  float m_timeLimit = 0.0f;
+  float m_timeLeft = 0.0f;
+  int32_t m_showInterval = -1;
+  int32_t m_redStart = -1;
+  int32_t m_redInterval = -1;
+  int32_t m_lastFlownSecond = -1;
+  UIActor* m_pTimeRemaining = nullptr;
+  UIActor* m_pPauseButton = nullptr;
+  UIActor* m_pPauseText = nullptr;
+  int32_t m_lastRibbonTarget = 0;
+  int32_t m_pauseTextOffset = 0;
+  uint8_t m_ribbonHovered = 0;
+  float m_clickCooldown = 0.0f;
 };

@@ -1,7 +1,7 @@
 // The UI command words every game state understands (sounds, states,
-// parameters, profile data, layers, animations, sliders), the events of
+// parameters, profile data, layers, animations, sliders) and the events of
 // onUIEvent (keys, "command=", the popup events, forwarding to a state of
-// another class), and the software cursor.
+// another class).
 #include <algorithm>
 #include <cmath>
 
@@ -289,26 +289,4 @@ void GameState::forwardEvent(const KivUIEvent::UIEvent& event) {
   KivUIEvent::UIEvent copy = event;
   ForwardingScope once;
   receiver->onUIEvent(copy);
-}
-
-void GameState::updateCursor() {
-  UILayer* cursorLayer = getCursorLayer() ? getCursorLayer()->layer : nullptr;
-  if (!cursorLayer) return;
-  const StylusEvent& last = GameManager::getInstance()->lastPointer;
-  // The game layer is the virtual screen unless it renders into a target.
-  const float x = std::min(static_cast<float>(last.x), 1024.0f - 15.0f);
-  const float y = std::min(static_cast<float>(last.y), 768.0f - 20.0f);
-  const bool settingOn = ProfileStore::getInstance()->getCursorSetting() > 0.5f;
-  UIActor* cursor = cursorLayer->getActor(KivWString("Cursor"));
-  if (!cursor) return;
-  EffectLayers& shared = EffectLayers::get();
-  if ((shared.systemCursorShown != 0) != settingOn) {
-    GameShellHooks::setCursor(settingOn ? "CURSOR" : "BLANK");
-    shared.systemCursorShown = settingOn ? 1 : 0;
-  }
-  cursor->setVisible(!settingOn);
-  cursor->setAnimation(nullptr);
-  const uint8_t white[4] = {255, 255, 255, 255};
-  cursor->setColor(white);
-  cursor->setAnchorOffset(Vector2(x, y));
 }
