@@ -46,6 +46,18 @@ inline constexpr const char* kNegativeClickSounds[] = {
 inline constexpr const char* kRibbonDownSound = "Sound/Ribbon_Down.wav";
 inline constexpr const char* kRibbonUpSound = "Sound/Ribbon_Up.wav";
 
+// Actors the screen furniture finds by id in any state file, and the classes
+// it can use for them (an element without "class" is a "UIActor").
+struct ActorKindName {
+  const char* id;
+  const char* classes[3];
+};
+inline constexpr ActorKindName kActorKinds[] = {
+    {"timeRemaining", {"UIActorText", "UIActorButton", "UIActorTextField"}},
+    {"arrow", {"UIActorButton"}},
+    {"arrowshort", {"UIActorButton"}},
+};
+
 // Formats the code fills in, with the number of integer arguments the call
 // passes.
 struct FormatName {
@@ -69,3 +81,9 @@ inline constexpr const char* kTextActorClasses[] = {"UIActorText", "UIActorButto
 // numbers x,y,w,h, and "target").
 inline constexpr const char* kLayerCommands[] = {"removeLayer", "insertLayer", "enableLayer", "disableLayer"};
 inline constexpr const char* kSliderCommands[] = {"startDragSlider", "dragSlider", "endDragSlider"};
+
+// Keys of the string tables (".str" files) that the code formats, with the
+// number of integer arguments it passes.
+inline constexpr FormatName kStringFormats[] = {
+    {"time_remaining_format", 2},
+};

@@ -29,7 +29,8 @@ HandFrames stopwatchFrames(bool hard, float timeLeft, int hour, int minute) {
   }
   const int m = step60(minute);
   const int h = ((hour % 12) + 12) % 12;
-  const int shortStep = static_cast<int>(std::floor(float(m + h * 60) / 720.0f * 60.0f));
+  // floor((minute + hour * 60) / 720 * 60) in whole numbers: 12 minutes a step.
+  const int shortStep = (m + h * 60) / 12;
   return {float(m * kFramesPerStep), float(shortStep * kFramesPerStep)};
 }
 

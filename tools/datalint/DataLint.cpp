@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -87,6 +88,13 @@ class Lint {
         if (!isText)
           fault(file, id, "is no text actor (\"UIActorText\" or \"UIActorButton\"): it is ignored");
       }
+      for (const ActorKindName& kind : kActorKinds) {
+        if (id != kind.id) continue;
+        const std::string className = actor->Attribute("class") ? text(actor, "class") : "UIActor";
+        bool accepted = false;
+        for (const char* c : kind.classes) accepted = accepted || (c && className == c);
+        if (!accepted) fault(file, id, "class \"" + className + "\", wanted " + kind.classes[0]);
+      }
       if (!actor->Attribute("bounds")) continue;
       if (numbers(text(actor, "bounds")) < 4)
         fault(file, id, "\"bounds\" has fewer than four numbers: the slider is ignored");
@@ -118,6 +126,47 @@ class Lint {
 
   void gameFlow();
 
+  void sounds() {
+    std::vector<const char*> names(std::begin(kClickSounds), std::end(kClickSounds));
+    names.insert(names.end(), std::begin(kNegativeClickSounds), std::end(kNegativeClickSounds));
+    names.push_back(kRibbonDownSound);
+    names.push_back(kRibbonUpSound);
+    for (const char* name : names)
+      if (!exists(name)) fault(name, "sound", "missing");
+  }
+
+  // Each format key in some string table of the data, its text checked as
+  // the code's formats are.
+  void stringFormats() {
+    std::map<std::string, std::string> texts;
+    std::set<std::string> tables;
+    for (const auto& entry : fs::recursive_directory_iterator(m_root))
+      if (entry.is_regular_file() && entry.path().extension() == ".str")
+        tables.insert(fs::relative(entry.path(), m_root).string());
+    for (const std::string& table : tables) {
+      TiXmlDocument doc;
+      TiXmlElement* root = nullptr;
+      std::vector<std::string> ignored;
+      if (!loadQuietly(table, doc, root, ignored)) continue;
+      for (TiXmlElement* strings = root->FirstChildElement(); strings;
+           strings = strings->NextSiblingElement())
+        for (TiXmlElement* e = strings->FirstChildElement(); e; e = e->NextSiblingElement())
+          if (e->Attribute("id") && e->Attribute("text"))
+            texts.emplace(e->Attribute("id"), e->Attribute("text"));
+    }
+    for (const FormatName& format : kStringFormats) {
+      auto it = texts.find(format.format);
+      if (it == texts.end()) {
+        fault("string tables", format.format, "missing");
+        continue;
+      }
+      std::vector<std::string> lines;
+      lintFormat(it->second.c_str(), format.intArguments, lines);
+      if (!lines.empty())
+        fault("string tables", format.format, "\"" + it->second + "\" takes other arguments");
+    }
+  }
+
  private:
   static std::string text(const TiXmlElement* element, const char* attribute) {
     const char* value = element->Attribute(attribute);
@@ -145,6 +194,11 @@ class Lint {
       if (type == "UILayer") layers.insert(text(child, "id"));
       collect(child, actors, commands, layers);
     }
+  }
+  bool loadQuietly(const std::string& file, TiXmlDocument& doc, TiXmlElement*& root,
+                   std::vector<std::string>& faults) {
+    Lint quiet(m_root, faults);
+    return quiet.load(file, doc, root);
   }
   static bool hasElementWithId(const TiXmlElement* element, const char* id) {
     for (const TiXmlElement* child = element->FirstChildElement(); child;
@@ -345,5 +399,7 @@ void lintData(const std::string& root, std::vector<std::string>& faults) {
   lint.packages();
   lint.stateFiles();
   lint.gameFlow();
+  lint.sounds();
+  lint.stringFormats();
   for (const FormatName& format : kFormats) lintFormat(format.format, format.intArguments, faults);
 }

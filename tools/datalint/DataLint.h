@@ -1,6 +1,8 @@
 // The data lint: checks an unpacked data folder (the packages as folders,
 // such as demo/) against the names the game code relies on (GameDataNames.h)
-// and the game flow against its own rules. Each fault is one line
+// and the game flow against its own rules: the packages, state files,
+// furniture sounds, the classes of the fixed-id actors of every state file
+// and the string-table formats the code fills in. Each fault is one line
 // "file: name: problem"; a clean folder gives none.
 #pragma once
 #include <string>

@@ -1,8 +1,8 @@
 // soundfixtures OUTDIR: writes the seed corpora of the WAV and Ogg fuzz
 // targets (a few small valid and damaged files) into OUTDIR/Wav and OUTDIR/Ogg.
 // soundfixtures --demo OUTDIR: writes the demo data's sounds into
-// OUTDIR/Sound (the click of the menu buttons); `soundfixtures --demo demo`
-// from the source root remakes demo/Sound.
+// OUTDIR/Sound (the clicks, negative clicks and ribbon slides);
+// `soundfixtures --demo demo` from the source root remakes demo/Sound.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,9 +16,17 @@ int main(int argc, char** argv) {
     const std::string root = argv[2];
     std::error_code error;
     std::filesystem::create_directories(root + "/Sound", error);
-    // A short falling click: 60 ms of a 1.2 kHz tone, mono 22,050 Hz.
-    const bool ok =
-        writeFile(root + "/Sound/Click1.wav", wav(1, 22050, sine16(1, 22050, 1323, 1200.0f, 0.4f)));
+    // Mono 22,050 Hz tones: five short clicks (60 ms, 1.2 to 1.6 kHz), three
+    // lower negative clicks (90 ms) and the pause ribbon's two slides (200 ms).
+    bool ok = true;
+    for (int i = 1; i <= 5; ++i)
+      ok &= writeFile(root + "/Sound/Click" + std::to_string(i) + ".wav",
+                      wav(1, 22050, sine16(1, 22050, 1323, 1100.0f + 100.0f * float(i), 0.4f)));
+    for (int i = 1; i <= 3; ++i)
+      ok &= writeFile(root + "/Sound/Click_Negative" + std::to_string(i) + ".wav",
+                      wav(1, 22050, sine16(1, 22050, 1985, 180.0f + 40.0f * float(i), 0.4f)));
+    ok &= writeFile(root + "/Sound/Ribbon_Down.wav", wav(1, 22050, sine16(1, 22050, 4410, 330.0f, 0.3f)));
+    ok &= writeFile(root + "/Sound/Ribbon_Up.wav", wav(1, 22050, sine16(1, 22050, 4410, 495.0f, 0.3f)));
     if (!ok) std::fprintf(stderr, "soundfixtures: could not write into %s\n", root.c_str());
     return ok ? 0 : 1;
   }

@@ -123,13 +123,13 @@ TEST_F(DataLintTest, MissingFilesPackagesAndStateLayoutsAreNamed) {
   m_copy.write("States/ProfileCorruptScreen.xml",
                "<KIV><UIManager><UILayer id=\"GameLayer\"/></UIManager></KIV>");
   EXPECT_EQ(lint(), (std::vector<std::string>{
-                        "Common: package: folder missing",
-                        "DefaultShaders: Default.shader: missing",
+                        "Common: package: folder missing", "DefaultShaders: Default.shader: missing",
                         "States/Journal.xml: file: missing",
                         "States/Credits.xml: root: no root element \"KIV\" or \"QNV\"",
                         "States/ExitScreen.xml: GameLayer: no layer \"GameLayer\" for the keys",
                         "States/ProfileCorruptScreen.xml: UIManager: no UIManager element with an id",
                         "States/GameFlowPart1.xml: file: missing",
+                        "string tables: time_remaining_format: missing",  // Common held the table
                     }));
   EXPECT_EQ(run(m_copy.path()), 1);
 }
@@ -172,6 +172,24 @@ TEST_F(DataLintTest, TheMenusTooltipSliderAndLayerWordsAreChecked) {
     if (faults.size() > 1) std::sort(faults.begin() + 1, faults.end());
     EXPECT_EQ(faults, expected);
   }
+}
+
+TEST_F(DataLintTest, FurnitureSoundsActorKindsAndStringFormatsAreNamed) {
+  fs::remove(m_copy / "Sound/Click3.wav");
+  fs::remove(m_copy / "Sound/Ribbon_Up.wav");
+  edit("States/MainMenu.xml", "id=\"arrowshort\" class=\"UIActorButton\"", "id=\"arrowshort\"");
+  edit("States/MainMenu.xml", "id=\"timeRemaining\" class=\"UIActorText\"",
+       "id=\"timeRemaining\" class=\"UIActorEffect\"");
+  edit("Common/Strings.str", "%d:%02d", "%d:%s");
+  EXPECT_EQ(lint(), (std::vector<std::string>{
+                        "States/MainMenu.xml: arrowshort: class \"UIActor\", wanted UIActorButton",
+                        "States/MainMenu.xml: timeRemaining: class \"UIActorEffect\", wanted UIActorText",
+                        "Sound/Click3.wav: sound: missing",
+                        "Sound/Ribbon_Up.wav: sound: missing",
+                        "string tables: time_remaining_format: \"%d:%s\" takes other arguments",
+                    }));
+  edit("Common/Strings.str", "time_remaining_format", "time_format");
+  EXPECT_EQ(lint().back(), "string tables: time_remaining_format: missing");
 }
 
 TEST(DataLintFormatTest, FormatsTakeIntegersOnlyAndNoMoreThanPassed) {
