@@ -18,6 +18,8 @@
 #include "Memory.h"
 #include "PlaceholderStates.h"
 #include "ProfileStore.h"
+#include "Random.h"
+#include "StringManager.h"
 #include "ResourceManager.h"
 #include "UIClassRegistration.h"
 #include "UIManager.h"
@@ -44,13 +46,18 @@ void setUp() {
   registerUIClasses();
   UINames::get();
   warmUpUITextSingletons();
-  ProfileStore::getInstance();
+  // The difficulty every frame reads puts "curprofile" in once.
+  ProfileStore::getInstance()->getCurrentProfileIndex();
   GameManager::getInstance();
   // The data root is resolved once, by the first package looked up.
   ResourceManager::getInstance()->loadPackage(KivWString("Warm"));
   // The sound managers the commands reach exist before the first count.
   AudioManager::getInstance()->playSound(KivWString("Sound/none.wav"), 0, 0);
   AudioManager::getInstance()->playMusic(KivWString("Music/none.ogg"), 0, 0);
+  // The engine's generator the cursor glow and the clicks draw from, and
+  // the string manager the time-remaining text asks.
+  Random::getInstance();
+  StringManager::getInstance();
   {
     PlaceholderState warmUp("MainGame");
     warmUp.initState();

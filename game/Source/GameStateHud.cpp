@@ -3,7 +3,8 @@
 // its glow and sparkle, the delayed click of a press and the shared "Glow"
 // and "Dust" layers. The arithmetic lives in HudRules.
 #include <cmath>
-#include <set>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "AudioManager.h"
@@ -31,10 +32,14 @@ namespace {
 UILayer* loadedLayer(const UILayerPtr* record) { return record ? record->layer : nullptr; }
 
 // A fixed-name actor of the wrong class counts as missing: one line per
-// name for the whole run.
+// name (the ids of kActorKinds) for the whole run.
 void logWrongKind(const char* id, const char* wanted) {
-  static std::set<std::string> logged;
-  if (logged.insert(id).second) KIV_LOG("The actor \"%s\" is no %s: left alone", id, wanted);
+  static bool logged[std::size(kActorKinds)] = {};
+  for (size_t i = 0; i < std::size(kActorKinds); ++i) {
+    if (std::strcmp(kActorKinds[i].id, id) != 0) continue;
+    if (!logged[i]) KIV_LOG("The actor \"%s\" is no %s: left alone", id, wanted);
+    logged[i] = true;
+  }
 }
 
 template <class Kind>
@@ -134,8 +139,9 @@ void GameState::updateTimeRemaining() {
   KivWString format;
   if (!StringManager::getInstance()->lookup(KivWString("time_remaining_format"), format)) {
     static bool logged = false;
-    if (!logged) KIV_LOG("No string \"time_remaining_format\": the time left shows as it stands");
+    if (!logged) KIV_LOG("No string \"time_remaining_format\": the time left shows as %%d:%%02d");
     logged = true;
+    format = KivWString("%d:%02d");
   }
   const std::string literal = std::string("$") + KivWStringToChar(format).c_str();
   text->setText(KivWString(getString(literal.c_str(), {s / 60, s % 60})));
@@ -218,9 +224,10 @@ void GameState::updateCursor() {
 // ---- click sounds
 
 void GameState::updateClickSounds(float seconds) {
-  const int chosen = HudRules::clickStep(m_clickCooldown, seconds, m_pressPending != 0,
-                                         m_clickSuppressed != 0, *Random::getInstance());
-  if (chosen >= 0) AudioManager::getInstance()->playSound(KivWString(kClickSounds[chosen]), 0, 0);
+  if (HudRules::clickStep(m_clickCooldown, seconds, m_pressPending != 0, m_clickSuppressed != 0)) {
+    const int chosen = HudRules::pickClick(*Random::getInstance());
+    AudioManager::getInstance()->playSound(KivWString(kClickSounds[chosen]), 0, 0);
+  }
   m_pressPending = 0;
   m_clickSuppressed = 0;
 }

@@ -75,18 +75,18 @@ int pickNegativeClick(Random& random) {
   return static_cast<int>(bits);
 }
 
-int clickStep(float& cooldown, float dt, bool pressPending, bool suppressed, Random& random) {
+bool clickStep(float& cooldown, float dt, bool pressPending, bool suppressed) {
   if (suppressed) {
     cooldown = 0.0f;
-    return -1;
+    return false;
   }
-  int chosen = -1;
+  bool due = false;
   if (cooldown > 0.0f) {
     cooldown -= dt;
-    if (cooldown <= 0.0f) chosen = pickClick(random);
+    due = cooldown <= 0.0f;
   }
   if (pressPending && cooldown <= 0.0f) cooldown = kClickDelay;
-  return chosen;
+  return due;
 }
 
 void glowColour(float flicker, float intensity, uint8_t out[4]) {

@@ -56,10 +56,10 @@ Fly timeRemainingFly(int s, int showInterval, int redStart, int redInterval, int
 int pickClick(Random& random);
 int pickNegativeClick(Random& random);
 
-// One frame of the delayed click: the index (0..4) of the click to play, or
-// -1. A suppressed press clears the cooldown (a click still waiting is
-// dropped); a press while the cooldown runs is ignored.
-int clickStep(float& cooldown, float dt, bool pressPending, bool suppressed, Random& random);
+// One frame of the delayed click: true when a click is to sound now (the
+// caller picks which). A suppressed press clears the cooldown (a click still
+// waiting is dropped); a press while the cooldown runs is ignored.
+bool clickStep(float& cooldown, float dt, bool pressPending, bool suppressed);
 
 // The glow's colour (alpha 255) from the smoothed colour flicker and the
 // glow intensity.

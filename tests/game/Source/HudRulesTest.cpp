@@ -30,8 +30,7 @@ TEST(HudRulesTest, StopwatchFrames) {
       {true, -30.0f, 0, 0, 900.0f, 0.0f},      // past the end: 3630 s, one turn and 30 s
       {false, 10.0f, 3, 30, 900.0f, 510.0f},   // 3:30: step 17
       {false, 10.0f, 15, 30, 900.0f, 510.0f},  // the afternoon reads the same
-      {false, 10.0f, 0, 0, 0.0f, 0.0f},
-      {false, 10.0f, 11, 59, 1770.0f, 1770.0f},
+      {false, 10.0f, 0, 0, 0.0f, 0.0f},       {false, 10.0f, 11, 59, 1770.0f, 1770.0f},
       {false, 10.0f, 12, 12, 360.0f, 30.0f},
   };
   for (const Case& c : cases) {
@@ -76,7 +75,8 @@ TEST(HudRulesTest, SecondsAndIntervals) {
   struct Case {
     int s, interval;
     bool on;
-  } cases[] = {{7, -1, true}, {30, 10, true}, {25, 10, false}, {30, 0, false}, {30, -5, false}, {0, -2, false}};
+  } cases[] = {{7, -1, true},  {30, 10, true},  {25, 10, false},
+               {30, 0, false}, {30, -5, false}, {0, -2, false}};
   for (const Case& c : cases) EXPECT_EQ(onInterval(c.s, c.interval), c.on) << c.s << " " << c.interval;
 }
 
@@ -143,13 +143,10 @@ struct Frame {
 
 // Frames of 0.1 s; returns at which frames a click sounded.
 void runClicks(const std::vector<Frame>& frames) {
-  Random random(9);
   float cooldown = 0.0f;
-  for (size_t i = 0; i < frames.size(); ++i) {
-    const int chosen = clickStep(cooldown, 0.1f, frames[i].press, frames[i].suppress, random);
-    EXPECT_EQ(chosen >= 0, frames[i].click) << "frame " << i;
-    EXPECT_LT(chosen, 5);
-  }
+  for (size_t i = 0; i < frames.size(); ++i)
+    EXPECT_EQ(clickStep(cooldown, 0.1f, frames[i].press, frames[i].suppress), frames[i].click)
+        << "frame " << i;
 }
 
 TEST(HudRulesTest, TheClickComesAFifthOfASecondAfterThePress) {
