@@ -57,7 +57,7 @@ void stopRibbonSounds(AudioManager* audio) {
 
 uint8_t alphaOf(float opacity) {
   const float a = std::trunc(opacity * 255.0f);
-  return static_cast<uint8_t>(a <= 0.0f ? 0.0f : a >= 255.0f ? 255.0f : a);
+  return static_cast<uint8_t>(!(a > 0.0f) ? 0.0f : a >= 255.0f ? 255.0f : a);
 }
 
 }  // namespace

@@ -212,6 +212,18 @@ TEST_F(GameStateHudTest, TimeRemainingShowsMinutesAndSecondsInAHardGameOnly) {
   EXPECT_EQ(takeAnimation(text), "");
 }
 
+TEST_F(GameStateHudTest, WithoutTheFormatTheTimeLeftShowsAsMinutesAndSeconds) {
+  ResourceManager::getInstance()->unloadPackage(KivWString("Test"));
+  GameState* s = push("Credits");
+  setHard(true);
+  s->setTimeLeft(125.0f);
+  s->updateTimeRemaining();
+  s->updateTimeRemaining();
+  EXPECT_EQ(narrow(dynamic_cast<UIActorText*>(actor(s, "HudLayer", "timeRemaining"))->getShownText()),
+            "2:05");
+  EXPECT_EQ(logged("No string \"time_remaining_format\": the time left shows as %d:%02d"), 1u);
+}
+
 TEST_F(GameStateHudTest, TheNormalFlyIsTestedFirstTheRedOneAtItsOwnInterval) {
   GameState* s = push("Credits");
   UIActor* text = actor(s, "HudLayer", "timeRemaining");
