@@ -197,11 +197,15 @@ class GameState : public GameStateBase, public UIListener {
   void setTimeLimit(float seconds) { m_timeLimit = seconds; }
   void setTimeLeft(float seconds) { m_timeLeft = seconds; }
   // The time-remaining text's show interval, red start and red interval
-  // (-1 each until set: every second, never red).
-  void setHudTextSettings(int showInterval, int redStart, int redInterval);
-  int getShowInterval() const { return m_showInterval; }
-  int getRedStart() const { return m_redStart; }
-  int getRedInterval() const { return m_redInterval; }
+  // (-1: every second counts) and the last second it flew at; -1 at
+  // construction. The minigames read the first three from their XML.
+  struct HudTextSettings {
+    int32_t showInterval = -1;
+    int32_t redStart = -1;
+    int32_t redInterval = -1;
+    int32_t lastFlownSecond = -1;
+  };
+  HudTextSettings& getHudTextSettings() { return m_hudText; }
   // The glow intensity moves halfway to the target each frame.
   void setCursorGlowTarget(float target) { m_cursorGlowTarget = target; }
   float getCursorGlow() const { return m_cursorGlow; }
@@ -308,10 +312,7 @@ class GameState : public GameStateBase, public UIListener {
   void playOn(UIActor* actor, const char* animation);
   float m_timeLimit = 0.0f;
   float m_timeLeft = 0.0f;
-  int32_t m_showInterval = -1;
-  int32_t m_redStart = -1;
-  int32_t m_redInterval = -1;
-  int32_t m_lastFlownSecond = -1;
+  HudTextSettings m_hudText;
   UIActor* m_pTimeRemaining = nullptr;
   UIActor* m_pPauseButton = nullptr;
   UIActor* m_pPauseText = nullptr;

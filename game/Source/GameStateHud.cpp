@@ -92,12 +92,6 @@ bool GameState::isHardGame() {
 
 void GameState::normaliseTimer() { HudRules::normaliseTimer(isHardGame(), m_timeLimit, m_timeLeft); }
 
-void GameState::setHudTextSettings(int showInterval, int redStart, int redInterval) {
-  m_showInterval = showInterval;
-  m_redStart = redStart;
-  m_redInterval = redInterval;
-}
-
 void GameState::updateStopwatch() {
   int hour = 0;
   int minute = 0;
@@ -145,7 +139,8 @@ void GameState::updateTimeRemaining() {
   }
   const std::string literal = std::string("$") + KivWStringToChar(format).c_str();
   text->setText(KivWString(getString(literal.c_str(), {s / 60, s % 60})));
-  switch (HudRules::timeRemainingFly(s, m_showInterval, m_redStart, m_redInterval, m_lastFlownSecond)) {
+  switch (HudRules::timeRemainingFly(s, m_hudText.showInterval, m_hudText.redStart, m_hudText.redInterval,
+                                     m_hudText.lastFlownSecond)) {
     case HudRules::Fly::Normal:
       playOn(text, "textFly");
       break;

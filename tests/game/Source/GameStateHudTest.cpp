@@ -228,7 +228,10 @@ TEST_F(GameStateHudTest, TheNormalFlyIsTestedFirstTheRedOneAtItsOwnInterval) {
   GameState* s = push("Credits");
   UIActor* text = actor(s, "HudLayer", "timeRemaining");
   setHard(true);
-  s->setHudTextSettings(10, 30, 5);
+  GameState::HudTextSettings& settings = s->getHudTextSettings();
+  settings.showInterval = 10;
+  settings.redStart = 30;
+  settings.redInterval = 5;
   std::map<int, std::string> flights;
   for (int second = 35; second >= 0; --second) {
     s->setTimeLeft(float(second));
