@@ -28,6 +28,8 @@ namespace {
 
 constexpr const char* kCaption = "Tollbridge Games Inc";
 constexpr int kStartMs = 60000;
+// How long a click is given to show before it is repeated.
+constexpr int kRetryMs = 5000;
 constexpr const char* kSettingsFile = "BrindlemoorVantorDE_DE_.per";
 // The settings the game makes from nothing, but windowed.
 constexpr const char* kWindowedSettings =
@@ -108,6 +110,24 @@ class ProgramTest : public ::testing::Test {
     const std::string command = "DISPLAY=" + m_x.display() + " xdotool mousemove " + std::to_string(128 + x) +
                                 " " + std::to_string(128 + y) + " sleep 0.2 mousedown 1 sleep 0.2 mouseup 1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  // Clicks at (x, y) until the output shows text: a busy machine can still
+  // be in the screen's warm-up frames at the first click. The point must
+  // hold nothing on the screen that follows.
+  bool clickUntilText(int x, int y, const std::string& text) {
+    for (int waited = 0; waited < kStartMs; waited += kRetryMs) {
+      click(x, y);
+      if (waitForFileText(m_output, text, kRetryMs)) return true;
+    }
+    return false;
+  }
+  // The same until the program has ended.
+  bool clickUntilExit(int x, int y) {
+    for (int waited = 0; waited < kStartMs; waited += kRetryMs) {
+      click(x, y);
+      if (m_child.wait(kRetryMs)) return true;
+    }
+    return false;
   }
   size_t count(const std::string& text) const {
     const std::string all = output();
@@ -241,13 +261,13 @@ TEST_F(ProgramTest, WithoutADisplayOrAnEGLDriverItSaysSoAndEndsWithOne) {
 TEST_F(ProgramTest, ExitAndYesOnTheMenuEndTheProgramWithTheProfileSaved) {
   ASSERT_NO_FATAL_FAILURE(startWindowed());
   ASSERT_TRUE(waitForFileText(m_output, "[WD] Setting current resource level: 2", kStartMs)) << output();
-  // The menu's input counts after its UI manager's warm-up frames.
+  // The menu's input counts after its UI manager's warm-up frames; the
+  // exit question has nothing under "Exit", the ending program nothing to
+  // take a second "Yes".
   usleep(1500 * 1000);
-  click(392 + 120, 560 + 32);
-  ASSERT_TRUE(waitForFileText(m_output, "[WD] Setting current resource level: 3", kStartMs)) << output();
+  ASSERT_TRUE(clickUntilText(392 + 120, 560 + 32, "[WD] Setting current resource level: 3")) << output();
   usleep(1500 * 1000);
-  click(312 + 80, 420 + 32);
-  ASSERT_TRUE(m_child.wait(kStartMs)) << output();
+  ASSERT_TRUE(clickUntilExit(312 + 80, 420 + 32)) << output();
   EXPECT_TRUE(m_child.exited()) << output();
   EXPECT_EQ(m_child.exitCode(), 0) << output();
   EXPECT_EQ(count("Setting the data path to"), 1u) << output();
