@@ -214,6 +214,9 @@ class GameState : public GameStateBase, public UIListener {
   void suppressClick() { m_clickSuppressed = 1; }
   UILayerPtr* getHudLayer() const { return m_pHudLayer; }
   bool isRibbonHovered() const { return m_ribbonHovered != 0; }
+  // Seconds between the end of play and the result; 0 at construction.
+  float getTimeDelay() const { return m_timeDelay; }
+  void setTimeDelay(float seconds) { m_timeDelay = seconds; }
 
  protected:
   // The screen furniture's steps (GameStateHud.cpp). initHud: the
@@ -239,6 +242,8 @@ class GameState : public GameStateBase, public UIListener {
   void restackEffectLayers();
   // Runs the shared command words; false when the name is none of them.
   bool runCommand(UICommand& command);
+  // Activates a loaded layer and lists it in the graphics manager once.
+  void showLayer(UILayerPtr* record);
   bool m_isRoot = false;
 
  private:
@@ -257,7 +262,6 @@ class GameState : public GameStateBase, public UIListener {
   void makeUIManager();
   void deleteUIManager();
   void updateEffects(float seconds);
-  void showLayer(UILayerPtr* record);
   void setProfileData(const KivWString& parameter);
   // Layer and actor rows of the command words (GameStateCommands.cpp).
   bool runLayerCommand(UICommand& command);
@@ -320,4 +324,5 @@ class GameState : public GameStateBase, public UIListener {
   int32_t m_pauseTextOffset = 0;
   uint8_t m_ribbonHovered = 0;
   float m_clickCooldown = 0.0f;
+  float m_timeDelay = 0.0f;
 };

@@ -5,6 +5,7 @@
 #include "MainMenu.h"
 #include "Memory.h"
 #include "ResourceManager.h"
+#include "XmlResource.h"
 
 namespace {
 
@@ -21,24 +22,53 @@ KIV_PLACEHOLDER(ResultScreen)
 KIV_PLACEHOLDER(StoryBoard)
 KIV_PLACEHOLDER(GameCompleteAnim)
 KIV_PLACEHOLDER(MainGame)
-KIV_PLACEHOLDER(PuzzleGame)
-KIV_PLACEHOLDER(DifferenceGame)
-KIV_PLACEHOLDER(MemoryGame)
-KIV_PLACEHOLDER(ThoughtLiberationGame)
-KIV_PLACEHOLDER(WordSearchGame)
 #undef KIV_PLACEHOLDER
+
+#define KIV_PLACEHOLDER_MINIGAME(Name)      \
+  class Name : public PlaceholderMiniGame { \
+   public:                                  \
+    Name() : PlaceholderMiniGame(#Name) {}  \
+  };
+KIV_PLACEHOLDER_MINIGAME(PuzzleGame)
+KIV_PLACEHOLDER_MINIGAME(DifferenceGame)
+KIV_PLACEHOLDER_MINIGAME(MemoryGame)
+KIV_PLACEHOLDER_MINIGAME(ThoughtLiberationGame)
+KIV_PLACEHOLDER_MINIGAME(WordSearchGame)
+#undef KIV_PLACEHOLDER_MINIGAME
+
+void nameStandardLayers(GameStateBase& state) {
+  state.setGameLayerName(KivWString("GameLayer"));
+  state.setCursorLayerName(KivWString("CursorLayer"));
+  state.setLoadingLayerName(KivWString("LoadingLayer"));
+}
+
+KivWString stateFile(const char* className) { return KivWString("States/") + className + ".xml"; }
 
 }  // namespace
 
 PlaceholderState::PlaceholderState(const char* className) : m_className(className) {
-  setGameLayerName(KivWString("GameLayer"));
-  setCursorLayerName(KivWString("CursorLayer"));
-  setLoadingLayerName(KivWString("LoadingLayer"));
+  nameStandardLayers(*this);
 }
 
 void PlaceholderState::initState() {
-  loadStateXml(KivWString("States/") + m_className + ".xml");
+  loadStateXml(stateFile(m_className));
   setupUI();
+}
+
+PlaceholderMiniGame::PlaceholderMiniGame(const char* className) : m_className(className) {
+  nameStandardLayers(*this);
+}
+
+void PlaceholderMiniGame::initState() {
+  loadStateXml(stateFile(m_className));
+  if (XmlResource* file = getStateXml())
+    parseVariables(file->findElement(KivWString(m_className), KivWString()));
+  setupUI();
+}
+
+void PlaceholderMiniGame::update(float seconds) {
+  MiniGame::update(seconds);
+  updateSkipButton(seconds);
 }
 
 void IntroScreen::loadResources() {

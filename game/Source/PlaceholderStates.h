@@ -2,10 +2,13 @@
 // built: each names its layers "GameLayer", "CursorLayer" and
 // "LoadingLayer", and its initState loads "States/<ClassName>.xml", then
 // sets the UI up. "IntroScreen" loads the "States" and "Sound" packages
-// first; "ShowScreen" shows the UI file the game manager gave it. Main
-// thread only.
+// first; "ShowScreen" shows the UI file the game manager gave it. The five
+// minigames are minigames already: they also read the variables of their
+// file's element named after the class, and their update counts the skip
+// delay down. Main thread only.
 #pragma once
 #include "GameState.h"
+#include "MiniGame.h"
 
 class PlaceholderState : public GameState {
  public:
@@ -32,6 +35,17 @@ class ShowScreen : public PlaceholderState {
 
  private:
   KivWString m_file;
+};
+
+class PlaceholderMiniGame : public MiniGame {
+ public:
+  explicit PlaceholderMiniGame(const char* className);
+  virtual const char* getClassName() const { return m_className; }
+  void initState() override;
+  void update(float seconds) override;
+
+ private:
+  const char* m_className;
 };
 
 // The factories of the sixteen classes, in the game manager's order.

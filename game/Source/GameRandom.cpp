@@ -1,0 +1,6 @@
+#include "GameRandom.h"
+
+Random& gameRandom() {
+  static Random generator(kGameRandomSeed);
+  return generator;
+}
