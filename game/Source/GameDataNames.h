@@ -24,6 +24,19 @@ inline constexpr StateXmlName kStateXmlFiles[] = {
     {kProfileCorruptFile, true},
 };
 
+// The minigames: the package every minigame loads, the two layers its UI
+// gives each minigame's file, the skip button of the minigame HUD, and the
+// "global_properties" settings a minigame reads: whole numbers, then the
+// end delay in seconds (a number).
+inline constexpr const char* kMiniGamePackage = "MinigameCommon";
+inline constexpr const char* kMiniGameCommonLayer = "MinigameCommonLayer";
+inline constexpr const char* kMiniGameHudLayer = "MinigameHudLayer";
+inline constexpr const char* kMiniGameSkipButton = "SKIP_BTN";
+inline constexpr const char* kMiniGameClasses[] = {"PuzzleGame", "DifferenceGame", "MemoryGame",
+                                                   "ThoughtLiberationGame", "WordSearchGame"};
+inline constexpr const char* kMiniGameWholeProperties[] = {"show_interval", "red_start", "red_interval"};
+inline constexpr const char* kMiniGameDelayProperty = "time_delay";
+
 // Packages that must exist as folders of the data, and a file each must hold
 // (null: any).
 struct PackageName {
@@ -31,10 +44,8 @@ struct PackageName {
   const char* file;
 };
 inline constexpr PackageName kPackages[] = {
-    {"Common", nullptr},
-    {"DefaultShaders", "Default.shader"},
-    {"States", nullptr},
-    {"Sound", nullptr},
+    {"Common", nullptr}, {"DefaultShaders", "Default.shader"}, {"States", nullptr},
+    {"Sound", nullptr},  {kMiniGamePackage, nullptr},
 };
 
 // The sounds of the screen furniture: the delayed click of a press, the

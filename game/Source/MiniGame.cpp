@@ -1,5 +1,8 @@
 #include "MiniGame.h"
 
+#include <iterator>
+
+#include "GameDataNames.h"
 #include "GameFlowXml.h"
 #include "GameManager.h"
 #include "GameUIManager.h"
@@ -39,15 +42,11 @@ void sendToActor(UILayer* layer, const char* actorId, const char* eventName) {
   actor->handleUIEvent(event);
 }
 
-void readInt(UIStyle* style, const char* name, int32_t& field) {
-  if (UIAttribute* a = style->findAttribute(name, 1)) field = a->getValueInt();
-}
-
 }  // namespace
 
 void MiniGame::loadResources() {
   if (MainMenu* menu = MainMenu::getInstance()) menu->releaseMenuResources();
-  ResourceManager::getInstance()->loadPackage(KivWString("MinigameCommon"), false, false);
+  ResourceManager::getInstance()->loadPackage(KivWString(kMiniGamePackage), false, false);
 }
 
 void MiniGame::loadStateXml(const KivWString& path) {
@@ -55,10 +54,13 @@ void MiniGame::loadStateXml(const KivWString& path) {
   UIStyle* properties = getGlobalProperties();
   if (!properties) return;
   HudTextSettings& text = getHudTextSettings();
-  readInt(properties, "show_interval", text.showInterval);
-  readInt(properties, "red_start", text.redStart);
-  readInt(properties, "red_interval", text.redInterval);
-  if (UIAttribute* delay = properties->findAttribute("time_delay", 1)) setTimeDelay(delay->getValueFloat());
+  int32_t* fields[] = {&text.showInterval, &text.redStart, &text.redInterval};
+  static_assert(std::size(kMiniGameWholeProperties) == std::size(fields));
+  for (size_t i = 0; i < std::size(fields); ++i)
+    if (UIAttribute* a = properties->findAttribute(kMiniGameWholeProperties[i], 1))
+      *fields[i] = a->getValueInt();
+  if (UIAttribute* delay = properties->findAttribute(kMiniGameDelayProperty, 1))
+    setTimeDelay(delay->getValueFloat());
 }
 
 void MiniGame::setupUI() {
@@ -68,15 +70,15 @@ void MiniGame::setupUI() {
   GraphicsManager* graphics = GraphicsManager::existingInstance();
   UILayerPtr* hud = ui->findLayerPtr(KivWString("HudLayer"));
 
-  m_pCommonLayer = ui->findLayerPtr(KivWString("MinigameCommonLayer"));
+  m_pCommonLayer = ui->findLayerPtr(KivWString(kMiniGameCommonLayer));
   if (UILayer* common = loadedLayer(m_pCommonLayer)) {
     showLayer(m_pCommonLayer);
     if (graphics) graphics->sendLayerToBack(common);
   }
-  m_pMinigameHudLayer = ui->findLayerPtr(KivWString("MinigameHudLayer"));
+  m_pMinigameHudLayer = ui->findLayerPtr(KivWString(kMiniGameHudLayer));
   if (UILayer* minigameHud = loadedLayer(m_pMinigameHudLayer)) {
     showLayer(m_pMinigameHudLayer);
-    sendToActor(minigameHud, "SKIP_BTN", "disableEvent");
+    sendToActor(minigameHud, kMiniGameSkipButton, "disableEvent");
   }
   if (UILayer* hudLayer = loadedLayer(hud)) {
     for (const char* id : kHiddenHudActors)
@@ -101,7 +103,7 @@ bool MiniGame::updateSkipButton(float seconds) {
     m_skipDelay -= seconds;
     if (m_skipDelay <= 0.0f) {
       UILayer* minigameHud = loadedLayer(m_pMinigameHudLayer);
-      sendToActor(minigameHud, "SKIP_BTN", "enableEvent");
+      sendToActor(minigameHud, kMiniGameSkipButton, "enableEvent");
       sendToActor(minigameHud, "SKIP_BTN_text", "enableEvent");
     }
   }

@@ -2,12 +2,14 @@
 
 #include <tinyxml.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -125,6 +127,7 @@ class Lint {
   }
 
   void gameFlow();
+  void miniGames();
 
   void sounds() {
     std::vector<const char*> names(std::begin(kClickSounds), std::end(kClickSounds));
@@ -209,6 +212,64 @@ class Lint {
     return false;
   }
 
+  // The first element of that name (and id, when one is given) at or below
+  // element, depth first.
+  static const TiXmlElement* findBelow(const TiXmlElement* element, const char* name, const char* id) {
+    for (const TiXmlElement* child = element->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+      const char* value = child->Attribute("id");
+      if (child->ValueStr() == name && (!id || (value && std::strcmp(value, id) == 0))) return child;
+      if (const TiXmlElement* hit = findBelow(child, name, id)) return hit;
+    }
+    return nullptr;
+  }
+  // The file and, in order, the files its "Include"s name (each once);
+  // an Include naming no file is a fault of the file that has it.
+  void collectFiles(const std::string& file, std::vector<const TiXmlElement*>& roots) {
+    if (!m_seenFiles.insert(file).second) return;
+    auto doc = std::make_unique<TiXmlDocument>();
+    TiXmlElement* root = nullptr;
+    if (!load(file, *doc, root)) return;
+    roots.push_back(root);
+    m_docs.push_back(std::move(doc));
+    for (const TiXmlElement* include = root->FirstChildElement("Include"); include;
+         include = include->NextSiblingElement("Include")) {
+      const char* name = include->Attribute("file");
+      if (!name) continue;
+      if (!exists(name)) {
+        fault(file, std::string("Include \"") + name + "\"", "names no file");
+        continue;
+      }
+      collectFiles(name, roots);
+    }
+  }
+  static const TiXmlElement* findIn(const std::vector<const TiXmlElement*>& roots, const char* name,
+                                    const char* id) {
+    for (const TiXmlElement* root : roots)
+      if (const TiXmlElement* hit = findBelow(root, name, id)) return hit;
+    return nullptr;
+  }
+  // What the UI loader takes from a manager: its includes first, then its
+  // own layers and styles; the first of an id is kept.
+  void gatherManager(const std::vector<const TiXmlElement*>& roots, const TiXmlElement* manager,
+                     std::set<const TiXmlElement*>& entered,
+                     std::map<std::string, const TiXmlElement*>& layers,
+                     std::map<std::string, const TiXmlElement*>& styles) {
+    if (!entered.insert(manager).second) return;
+    for (const TiXmlElement* e = manager->FirstChildElement("UIInclude"); e;
+         e = e->NextSiblingElement("UIInclude"))
+      if (const char* id = e->Attribute("id"))
+        if (const TiXmlElement* included = findIn(roots, "UIManager", id))
+          gatherManager(roots, included, entered, layers, styles);
+    for (const TiXmlElement* e = manager->FirstChildElement("UIStyle"); e;
+         e = e->NextSiblingElement("UIStyle"))
+      if (const char* id = e->Attribute("id")) styles.emplace(id, e);
+    for (const TiXmlElement* e = manager->FirstChildElement("UILayer"); e;
+         e = e->NextSiblingElement("UILayer"))
+      if (const char* id = e->Attribute("id")) layers.emplace(id, e);
+  }
+  void miniGame(const std::string& className);
+
   // The list attribute's items, each checked for outer spaces (an item with
   // them is left out, so it gives no second line).
   std::vector<std::string> items(const TiXmlElement* element, const char* attribute,
@@ -252,6 +313,19 @@ class Lint {
       fault(kGameFlowFile, owner, "\"" + item + "\" is no autoplay entry");
     }
   }
+  // An optional '-', digits, and with fraction a '.' and digits after them.
+  static bool isNumber(const std::string& text, bool fraction) {
+    size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    const size_t digits = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == digits) return false;
+    if (fraction && i < text.size() && text[i] == '.') {
+      const size_t after = ++i;
+      while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+      if (i == after) return false;
+    }
+    return i == text.size();
+  }
   static bool isStateClass(const std::string& name) {
     for (const char* c : GameManager::kStateClasses)
       if (name == c) return true;
@@ -264,7 +338,57 @@ class Lint {
   std::string m_root;
   std::vector<std::string>& m_faults;
   std::set<std::string> m_boards;
+  std::set<std::string> m_seenFiles;
+  std::vector<std::unique_ptr<TiXmlDocument>> m_docs;
 };
+
+void Lint::miniGames() {
+  for (const char* className : kMiniGameClasses) miniGame(className);
+}
+
+void Lint::miniGame(const std::string& className) {
+  const std::string file = "States/" + className + ".xml";
+  m_seenFiles.clear();
+  m_docs.clear();
+  std::vector<const TiXmlElement*> roots;
+  collectFiles(file, roots);
+  if (roots.empty()) return;
+  const TiXmlElement* manager = findBelow(roots.front(), "UIManager", nullptr);
+  if (!manager) return;
+  std::set<const TiXmlElement*> entered;
+  std::map<std::string, const TiXmlElement*> layers, styles;
+  gatherManager(roots, manager, entered, layers, styles);
+  for (const char* layer : {kMiniGameCommonLayer, kMiniGameHudLayer})
+    if (!layers.count(layer)) fault(file, layer, "no such layer (the shared minigame layers)");
+  if (auto hud = layers.find(kMiniGameHudLayer);
+      hud != layers.end() && !hasElementWithId(hud->second, kMiniGameSkipButton))
+    fault(file, kMiniGameSkipButton, std::string("not in the layer \"") + kMiniGameHudLayer + "\"");
+
+  if (auto properties = styles.find("global_properties"); properties != styles.end()) {
+    for (const TiXmlElement* a = properties->second->FirstChildElement("UIAttribute"); a;
+         a = a->NextSiblingElement("UIAttribute")) {
+      const std::string name = text(a, "name");
+      const std::string value = text(a, "value");
+      bool whole = false;
+      for (const char* n : kMiniGameWholeProperties) whole = whole || name == n;
+      if (whole && !isNumber(value, false)) fault(file, name, "\"" + value + "\" is not a whole number");
+      if (name == kMiniGameDelayProperty && !isNumber(value, true))
+        fault(file, name, "\"" + value + "\" is not a number");
+    }
+  }
+
+  const TiXmlElement* game = findIn(roots, className.c_str(), nullptr);
+  std::set<std::string> names;
+  for (const TiXmlElement* v = game ? game->FirstChildElement("Variable") : nullptr; v;
+       v = v->NextSiblingElement("Variable")) {
+    const char* name = v->Attribute("name");
+    if (!name) {
+      fault(file, "Variable", "has no name");
+    } else if (!names.insert(name).second) {
+      fault(file, std::string("Variable \"") + name + "\"", "repeated (the first value counts)");
+    }
+  }
+}
 
 void Lint::storyBoards(TiXmlElement* chapters) {
   struct Board {
@@ -401,5 +525,6 @@ void lintData(const std::string& root, std::vector<std::string>& faults) {
   lint.gameFlow();
   lint.sounds();
   lint.stringFormats();
+  lint.miniGames();
   for (const FormatName& format : kFormats) lintFormat(format.format, format.intArguments, faults);
 }

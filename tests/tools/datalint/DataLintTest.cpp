@@ -192,6 +192,78 @@ TEST_F(DataLintTest, FurnitureSoundsActorKindsAndStringFormatsAreNamed) {
   EXPECT_EQ(lint().back(), "string tables: time_remaining_format: missing");
 }
 
+// The minigames' files: the shared layers through the includes, the skip
+// button, the timer settings and the variables.
+TEST_F(DataLintTest, EachFaultOfAMinigameFileGivesItsLine) {
+  const std::string memory = "States/MemoryGame.xml";
+  const std::string common = "MinigameCommon/MinigameCommon.xml";
+  struct Row {
+    std::string file;
+    const char* from;
+    const char* to;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {memory,
+       "<UIInclude id=\"MinigameCommon\"/>",
+       "",
+       {"States/MemoryGame.xml: MinigameCommonLayer: no such layer (the shared minigame layers)",
+        "States/MemoryGame.xml: MinigameHudLayer: no such layer (the shared minigame layers)"}},
+      {memory,
+       "<Include file=\"MinigameCommon/MinigameCommon.xml\"/>",
+       "<Include file=\"Minigame/Common.xml\"/>",
+       {"States/MemoryGame.xml: Include \"Minigame/Common.xml\": names no file",
+        "States/MemoryGame.xml: MinigameCommonLayer: no such layer (the shared minigame layers)",
+        "States/MemoryGame.xml: MinigameHudLayer: no such layer (the shared minigame layers)"}},
+      {common,
+       "id=\"SKIP_BTN\"",
+       "id=\"SKIP\"",
+       {"States/PuzzleGame.xml: SKIP_BTN: not in the layer \"MinigameHudLayer\"",
+        "States/DifferenceGame.xml: SKIP_BTN: not in the layer \"MinigameHudLayer\"",
+        "States/MemoryGame.xml: SKIP_BTN: not in the layer \"MinigameHudLayer\"",
+        "States/ThoughtLiberationGame.xml: SKIP_BTN: not in the layer \"MinigameHudLayer\"",
+        "States/WordSearchGame.xml: SKIP_BTN: not in the layer \"MinigameHudLayer\""}},
+      {memory,
+       "\"show_interval\" value=\"10\"",
+       "\"show_interval\" value=\"10s\"",
+       {"States/MemoryGame.xml: show_interval: \"10s\" is not a whole number"}},
+      {memory,
+       "\"red_start\" value=\"30\"",
+       "\"red_start\" value=\"\"",
+       {"States/MemoryGame.xml: red_start: \"\" is not a whole number"}},
+      {memory,
+       "\"red_interval\" value=\"5\"",
+       "\"red_interval\" value=\"5.5\"",
+       {"States/MemoryGame.xml: red_interval: \"5.5\" is not a whole number"}},
+      {memory,
+       "\"time_delay\" value=\"2\"",
+       "\"time_delay\" value=\"2.\"",
+       {"States/MemoryGame.xml: time_delay: \"2.\" is not a number"}},
+      {memory,
+       "<Variable name=\"CardMatchPairAmount\" value=\"250\"/>",
+       "<Variable name=\"CardMatchPairAmount\" value=\"250\"/><Variable name=\"CardMatchPairAmount\" "
+       "value=\"9\"/>"
+       "<Variable value=\"1\"/>",
+       {"States/MemoryGame.xml: Variable \"CardMatchPairAmount\": repeated (the first value counts)",
+        "States/MemoryGame.xml: Variable: has no name"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.to);
+    fresh();
+    edit(row.file, row.from, row.to);
+    EXPECT_EQ(lint(), row.lines);
+  }
+  // Negative whole numbers and decimals are numbers.
+  fresh();
+  edit(memory, "\"red_interval\" value=\"5\"", "\"red_interval\" value=\"-1\"");
+  edit(memory, "\"time_delay\" value=\"2\"", "\"time_delay\" value=\"-2.25\"");
+  EXPECT_EQ(lint(), std::vector<std::string>{});
+  fs::remove_all(m_copy / "MinigameCommon");
+  const std::vector<std::string> faults = lint();
+  ASSERT_FALSE(faults.empty());
+  EXPECT_EQ(faults.front(), "MinigameCommon: package: folder missing");
+}
+
 TEST(DataLintFormatTest, FormatsTakeIntegersOnlyAndNoMoreThanPassed) {
   struct Row {
     const char* format;
