@@ -3,7 +3,10 @@
 // (loadStateXml) and sets its layers up; the packages its attributes name
 // are preloaded (from an empty data root), ten frames run with a press in
 // the middle, the UI is rebuilt from the file, and the state is destroyed.
-// Every allocation made for the input is gone again afterwards.
+// Then the same bytes are "States/MemoryGame.xml" of a placeholder minigame
+// (its timer settings and variables read, its minigame layers set up), run
+// past its skip delay and skipped. Every allocation made for the input is
+// gone again afterwards.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include "Random.h"
 #include "StringManager.h"
 #include "ResourceManager.h"
+#include "UICommand.h"
 #include "UIClassRegistration.h"
 #include "UIManager.h"
 #include "UINames.h"
@@ -35,6 +39,25 @@ namespace {
 
 FileRoot* g_root = nullptr;
 const FileRoot& root() { return *g_root; }
+
+void skip(MiniGame& game) {
+  UICommand command;
+  command.setCommand(KivWString("MinigameSkip"));
+  game.onCommand(command);
+}
+
+void runMiniGame(const uint8_t* data, size_t size) {
+  void* bytes = Memory::allocate(size + 1, Memory::HEAP_CURRENT, 4);
+  if (size) std::memcpy(bytes, data, size);
+  ResourceManager::getInstance()->assignData(KivWString("States/MemoryGame.xml"), bytes,
+                                             static_cast<uint32_t>(size));
+  PlaceholderMiniGame game("MemoryGame");
+  game.initState();
+  (void)game.getVariableFloat(KivWString("CardMatchPairAmount"));
+  for (int frame = 0; frame < 12; ++frame) game.update(1.0f);
+  game.update(10.0f);
+  skip(game);
+}
 
 void setUp() {
   setUpXmlResourcesOnce();
@@ -61,6 +84,12 @@ void setUp() {
   {
     PlaceholderState warmUp("MainGame");
     warmUp.initState();
+  }
+  // The profile keys a skip writes exist from now on (a skip replaces them).
+  {
+    PlaceholderMiniGame warmUp("MemoryGame");
+    warmUp.initState();
+    skip(warmUp);
   }
   EventManager::getInstance()->update(0);
   // As each run leaves it: a game manager that has registered nothing.
@@ -95,6 +124,7 @@ void run(const uint8_t* data, size_t size) {
     // Whatever its commands queued is dropped with the game manager's
     // queue below.
   }
+  runMiniGame(data, size);
   GameManager::deleteInstance();
   GameManager::getInstance();
   resources->unloadLevel(0);
