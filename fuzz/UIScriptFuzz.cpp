@@ -1,7 +1,9 @@
 // UI command and event scripts from outside bytes, run on a game state on
 // the state stack whose screen has tooltips, the popup "OptionsLayer", a
 // slider and the animations "fadeInTooltip", "fadeIn", "fadeOut" and
-// "wobble". The input is lines of fields split at '|':
+// "wobble"; the state is a minigame, with the minigame layers, a skip
+// button, timer settings and variables. The input is lines of fields split
+// at '|':
 //   c|name|param|target   the command to the state's onCommand
 //   e|name|target         the event to its onUIEvent
 //   k|code                a key press of the "GameLayer" (key code)
@@ -10,7 +12,8 @@
 //   r s h o b l           removePopup, showTooltipAtPointer, hideTooltip,
 //                         playOutAnimations, enableMenuButtons,
 //                         showLoadingChapterTitle
-//   u                     one frame of the state
+//   u                     one frame of the state (the skip delay counts)
+//   w                     awardPoints;  g|seconds  updateSkipButton
 // A field "#n" stands for the n-th word of the vocabulary below (names,
 // ids), so short inputs reach every word. Assertions that data can reach
 // are counted by the recording reporter and the run goes on; everything the
@@ -49,6 +52,10 @@
 namespace {
 
 const char* kScreen = R"(<KIV><UIManager id="Journal">
+  <UIStyle id="global_properties"><UIAttribute name="show_interval" value="10"/>
+    <UIAttribute name="time_delay" value="1.5"/></UIStyle>
+  <UIStyle id="off"><UIAttribute name="enabled" value="false"/></UIStyle>
+  <UIStyle id="on"><UIAttribute name="enabled" value="true"/></UIStyle>
   <GxAnim2DAttribute>
     <Animation id="fadeInTooltip" maxFrame="4">
       <KeyFrames key="0" color="255,255,255" colorMask="0,0,0,0"/>
@@ -85,11 +92,24 @@ const char* kScreen = R"(<KIV><UIManager id="Journal">
   <UILayer id="LoadingLayer">
     <UIActor id="loadingChapterGroupDesc" class="UIActorText" text="$Loading"/>
   </UILayer>
+  <UILayer id="MinigameCommonLayer"><UIActor id="frame" border="0,0,1024,768"/></UILayer>
+  <UILayer id="MinigameHudLayer">
+    <UIActor id="SKIP_BTN" border="0,0,100,40" position="900,700">
+      <UIEventHandler event="disableEvent"><UICommand command="setStyle" param="off"/></UIEventHandler>
+      <UIEventHandler event="enableEvent"><UICommand command="setStyle" param="on"/></UIEventHandler>
+      <UIEventHandler event="stylusTap"><UICommand command="MinigameSkip"/></UIEventHandler>
+    </UIActor>
+    <UIActor id="SKIP_BTN_text" border="0,0,100,40" position="900,700">
+      <UIEventHandler event="enableEvent"><UICommand command="MinigameMenu"/></UIEventHandler>
+    </UIActor>
+  </UILayer>
+  <UILayer id="HudLayer"><UIActor id="score" border="0,0,10,10"/></UILayer>
   <UILayer id="OptionsLayer">
     <UIActor id="ok" border="0,0,10,10" donotenable="true"/>
     <UIActor id="still" donotanimate="true"/>
   </UILayer>
-</UIManager></KIV>)";
+</UIManager>
+<Journal><Variable name="points" value="25"/><Variable name="points" value="1"/><Variable/></Journal></KIV>)";
 
 const char* const kWords[] = {
     "playSound",
@@ -135,6 +155,13 @@ const char* const kWords[] = {
     "tip=${tip}",
     "flag=true",
     "States/ExitScreen.xml",
+    "MinigameSkip",
+    "MinigameMenu",
+    "MinigameHudLayer",
+    "MinigameCommonLayer",
+    "SKIP_BTN",
+    "enableEvent",
+    "disableEvent",
 };
 
 unsigned g_kept = 0;
@@ -143,10 +170,11 @@ void countAssertion(const char*, const char*, int) { ++g_kept; }
 FileRoot* g_root = nullptr;
 const FileRoot& root() { return *g_root; }
 
-// The screen under test: the placeholder "Journal" under its class id.
-class ScriptedState : public PlaceholderState {
+// The screen under test: a placeholder minigame on the file of "Journal",
+// under that class id.
+class ScriptedState : public PlaceholderMiniGame {
  public:
-  ScriptedState() : PlaceholderState("Journal") { setClassID(KivWString("Journal").hash()); }
+  ScriptedState() : PlaceholderMiniGame("Journal") { setClassID(KivWString("Journal").hash()); }
 };
 
 // The bottom of the stack, so that the state under test is popped from
@@ -215,7 +243,7 @@ uint16_t coordinate(const std::vector<std::string_view>& f, size_t i) {
   return static_cast<uint16_t>(number(f, i) & 0x7FF);
 }
 
-void runLine(GameState& state, std::string_view line) {
+void runLine(ScriptedState& state, std::string_view line) {
   const std::vector<std::string_view> f = fields(line);
   if (f.empty() || f[0].empty()) return;
   switch (f[0][0]) {
@@ -281,6 +309,12 @@ void runLine(GameState& state, std::string_view line) {
       break;
     case 'u':
       state.update(0.05f);
+      break;
+    case 'w':
+      state.awardPoints();
+      break;
+    case 'g':
+      state.updateSkipButton(static_cast<float>(number(f, 1)));
       break;
     default:
       break;

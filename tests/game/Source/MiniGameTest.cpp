@@ -16,7 +16,9 @@
 #include "ProfileStore.h"
 #include "ResourceManager.h"
 #include "StateManager.h"
+#include "TooltipState.h"
 #include "UIActor.h"
+#include "UIActorText.h"
 #include "UICommand.h"
 #include "UILayer.h"
 #include "UITestSupport.h"
@@ -170,6 +172,26 @@ TEST_F(MiniGameTest, WonPointsAreAddedToTheProfile) {
   game->awardPoints();
   EXPECT_EQ(store().getInt(KivWString("currentPoints")), 140);
   EXPECT_TRUE(store().getBool(KivWString("incrementNextAutoPlay")));
+}
+
+// Set-up shows the tooltip of what lies under the last pointer position and
+// follows the pointer; awarding the points hides it.
+TEST_F(MiniGameTest, SetUpShowsTheTooltipAtThePointerAndAwardingHidesIt) {
+  TooltipState::get() = TooltipState();
+  games().lastPointer = StylusEvent(BUTTON_LEFT, StylusEvent::KIND_MOVE, 50, 50);
+  addState("MemoryGame", R"(
+    <UILayer id="GameLayer"><UIActor id="board" border="0,0,100,100" tooltip="$Board"/></UILayer>
+    <UILayer id="CursorLayer"><UIActor id="tooltip" class="UIActorText" border="0,0,200,30"/></UILayer>)");
+  auto* game = dynamic_cast<MiniGame*>(push("MemoryGame"));
+  ASSERT_NE(game, nullptr);
+  auto* tooltip = dynamic_cast<UIActorText*>(layer(game, "CursorLayer")->getActor(KivWString("tooltip")));
+  ASSERT_NE(tooltip, nullptr);
+  EXPECT_TRUE(tooltip->isVisible());
+  EXPECT_EQ(narrow(tooltip->getTextValue()), "$Board");
+  EXPECT_EQ(TooltipState::get().follow, 1);
+  game->awardPoints();
+  EXPECT_FALSE(tooltip->isVisible());
+  EXPECT_EQ(TooltipState::get().follow, 0);
 }
 
 TEST_F(MiniGameTest, MenuWithoutAMainMenuIsLoggedAndKeepsTheGame) {
