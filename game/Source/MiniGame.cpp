@@ -68,7 +68,8 @@ void MiniGame::setupUI() {
   GameUIManager* ui = getUIManager();
   if (!ui) return;
   GraphicsManager* graphics = GraphicsManager::existingInstance();
-  UILayerPtr* hud = ui->findLayerPtr(KivWString("HudLayer"));
+  // The HUD layer record that initHud found.
+  UILayerPtr* hud = getHudLayer();
 
   m_pCommonLayer = ui->findLayerPtr(KivWString(kMiniGameCommonLayer));
   if (UILayer* common = loadedLayer(m_pCommonLayer)) {

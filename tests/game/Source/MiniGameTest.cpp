@@ -107,6 +107,7 @@ TEST_F(MiniGameTest, SetUpPutsTheCommonLayerAtTheBackAndTheHudsAndCursorInFront)
   ASSERT_GE(order.size(), 4u);
   EXPECT_EQ(order.front(), common);
   EXPECT_EQ(order.back(), layer(game, "CursorLayer"));
+  EXPECT_EQ(order[order.size() - 2], layer(game, "HudLayer"));
   EXPECT_NE(std::find(order.begin(), order.end(), minigameHud), order.end());
   // The hidden-object scene's controls go; the others stay.
   UILayer* hud = layer(game, "HudLayer");
