@@ -13,6 +13,10 @@ inline constexpr const char* kMainMenuFile = "States/MainMenu.xml";
 inline constexpr const char* kExitScreenFile = "States/ExitScreen.xml";
 inline constexpr const char* kProfileCorruptFile = "States/ProfileCorruptScreen.xml";
 
+// The menu screens' front-end package and the blotch transitions' map in it.
+inline constexpr const char* kFrontendPackage = "UI_FrontendCommon";
+inline constexpr const char* kBlotchMapFile = "UI_FrontendCommon/blotchmap.png";
+
 // A state XML the lint checks: root "KIV" or "QNV" and a "UIManager" with an
 // id; needsGameLayer: its "GameLayer" holds the key handling.
 struct StateXmlName {
@@ -45,7 +49,7 @@ struct PackageName {
 };
 inline constexpr PackageName kPackages[] = {
     {"Common", nullptr}, {"DefaultShaders", "Default.shader"}, {"States", nullptr},
-    {"Sound", nullptr},  {kMiniGamePackage, nullptr},
+    {"Sound", nullptr},  {kMiniGamePackage, nullptr},          {kFrontendPackage, "blotchmap.png"},
 };
 
 // The sounds of the screen furniture: the delayed click of a press, the

@@ -116,6 +116,7 @@ TEST_F(DataLintTest, MissingFilesPackagesAndStateLayoutsAreNamed) {
   fs::remove(m_copy / kFlow);
   fs::remove(m_copy / "DefaultShaders/Default.shader");
   fs::remove_all(m_copy / "Common");
+  fs::remove(m_copy / "UI_FrontendCommon/blotchmap.png");
   fs::remove(m_copy / "States/Journal.xml");
   m_copy.write("States/Credits.xml", "<Credits/>");
   m_copy.write("States/ExitScreen.xml",
@@ -124,6 +125,7 @@ TEST_F(DataLintTest, MissingFilesPackagesAndStateLayoutsAreNamed) {
                "<KIV><UIManager><UILayer id=\"GameLayer\"/></UIManager></KIV>");
   EXPECT_EQ(lint(), (std::vector<std::string>{
                         "Common: package: folder missing", "DefaultShaders: Default.shader: missing",
+                        "UI_FrontendCommon: blotchmap.png: missing",
                         "States/Journal.xml: file: missing",
                         "States/Credits.xml: root: no root element \"KIV\" or \"QNV\"",
                         "States/ExitScreen.xml: GameLayer: no layer \"GameLayer\" for the keys",
