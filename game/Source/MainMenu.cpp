@@ -87,6 +87,7 @@ void MainMenu::initState() {
 void MainMenu::setupUI() {
   GameState::setupUI();
   publishInstance();
+  fadeInMenu();
 }
 
 void MainMenu::resume() {

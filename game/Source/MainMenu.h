@@ -120,7 +120,8 @@ class MainMenu : public GameState {
   // ---- the screen (MainMenu.cpp) ----
   // "States/MainMenu.xml", then the UI set-up.
   void initState() override;
-  // The game state's set-up, then the menu is published.
+  // The game state's set-up, then the menu is published and its page fades
+  // in (fadeInMenu; the menu's own modes are not built yet).
   void setupUI() override;
   // While an autoplay entry is pending or pushes are queued the menu stays
   // hidden (the next state is on its way); otherwise the game state's
@@ -137,6 +138,22 @@ class MainMenu : public GameState {
   // own): nothing.
   void releaseMenuResources() {}
   void playNow();
+
+  // ---- the page fade-in (MainMenuFadeIn.cpp) ----
+  // The game state's, then the front-end package "UI_FrontendCommon" (the
+  // blotch map lives there).
+  void loadResources() override;
+  // Nothing without the game layer or the animation "bfadeIn". Every actor
+  // of the game layer that is not static and not rotated gets "bfadeIn" and
+  // is enabled (disabled with the attribute "donotenable"); the cursor
+  // layer's "Cursor" gets "fadeIn" and its "CursorEffect" is hidden; a
+  // revealing BlotchText over the game layer, at the speed of "fadeIn" (of
+  // "bfadeIn" without a cursor layer), joins the running effects; "Sound/
+  // Fade_In.wav" plays.
+  void fadeInMenu();
+  // "bg", "bgback", "bgb", "menuBtn_Exit", "marker", "menuBtn_Exit_sh": the
+  // page fades leave them alone.
+  static bool isStaticActor(const KivWString& id);
 
   // The published menu, or null before the first one built its UI.
   static MainMenu* getInstance();
