@@ -76,21 +76,52 @@ void BufferedEffect::moveActors(UILayer* uiLayer, GxLayer2D* from, GxLayer2D* to
   if (!to) return;
   std::vector<GxActor2D*> actors;
   for (GxActor2D* actor : from->getActors()) actors.push_back(actor);
-  for (GxActor2D* actor : actors) {
+  std::vector<bool> taken(actors.size(), false);
+  for (size_t i = 0; i < actors.size(); ++i) {
+    GxActor2D* actor = actors[i];
     if (!actor || !selection.takes(actor)) continue;
     from->removeActor(actor);
     selection.prepare(actor);
-    to->addActor(actor);
     if (!givingBack) {
+      to->addActor(actor);
+      taken[i] = true;
       ++m_records[current].count;
       continue;
     }
+    returnActor(actor, to);
     if (--m_records[current].count > 0) continue;
     while (current < m_records.size() && m_records[current].count <= 0) ++current;
     // Every loan is back: what else the effect layer holds stays there.
     if (current == m_records.size()) return;
     to = m_records[current].layer;
   }
+  if (!givingBack) rememberPlaces(actors, taken);
+}
+
+void BufferedEffect::rememberPlaces(const std::vector<GxActor2D*>& actors, const std::vector<bool>& taken) {
+  GxActor2D* nextStaying = nullptr;
+  for (size_t i = actors.size(); i-- > 0;) {
+    if (!taken[i])
+      nextStaying = actors[i];
+    else
+      m_places[actors[i]] = nextStaying;
+  }
+}
+
+void BufferedEffect::returnActor(GxActor2D* actor, GxLayer2D* to) {
+  GxActor2D* before = nullptr;
+  auto place = m_places.find(actor);
+  if (place != m_places.end()) {
+    before = place->second;
+    m_places.erase(place);
+  }
+  // Back where it was, before the first actor that stayed after it; at the
+  // end when that one has left the layer meanwhile (or none stayed). Looked
+  // up by address only: the one that stayed may be gone.
+  if (before && to->contains(before))
+    to->insertActor(actor, before);
+  else
+    to->addActor(actor);
 }
 
 bool BufferedEffect::run(float dt) {

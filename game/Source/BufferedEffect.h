@@ -17,6 +17,7 @@
 // back. Main thread only.
 #pragma once
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class GxActor2D;
@@ -54,7 +55,9 @@ class BufferedEffect {
   // records: while buffering, one record (from, number taken) per call;
   // while giving back, `to` comes from the records, the oldest first, each
   // taking back as many actors as it lent (one that lent nothing is passed
-  // over; once every loan is back, whatever else `from` holds stays). A
+  // over; once every loan is back, whatever else `from` holds stays). An
+  // actor comes back to its place: just before the first actor that stayed
+  // after it when it was taken (at the end when that one has left). A
   // uiLayer that differs from the stored one is stored. Here every actor is
   // taken.
   virtual void bufferLayer(UILayer* uiLayer, GxLayer2D* from, GxLayer2D* to);
@@ -133,6 +136,11 @@ class BufferedEffect {
   // The record keeping of bufferLayer with the subclass's choice.
   void moveActors(UILayer* uiLayer, GxLayer2D* from, GxLayer2D* to, Selection& selection);
   void setGivingBack() { m_givingBack = 1; }
+  // Records, for each taken actor of one walk, the first actor after it in
+  // `from` that stayed.
+  void rememberPlaces(const std::vector<GxActor2D*>& actors, const std::vector<bool>& taken);
+  // Adds actor to `to` at the place remembered for it.
+  void returnActor(GxActor2D* actor, GxLayer2D* to);
   void setProgress(float progress) { m_progress = progress; }
   // progress + speed * dt, at most 1.
   void advance(float dt);
@@ -152,6 +160,8 @@ class BufferedEffect {
   Callback m_callback = nullptr;
   void* m_pContext = nullptr;
   double m_elapsed = 0.0;
+  // Taken actor -> the actor it is handed back before (null: at the end).
+  std::unordered_map<GxActor2D*, GxActor2D*> m_places;
 };
 
 // The speed of an effect that goes with a UI animation, so that it ends two

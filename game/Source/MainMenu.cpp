@@ -87,7 +87,7 @@ void MainMenu::initState() {
 void MainMenu::setupUI() {
   GameState::setupUI();
   publishInstance();
-  fadeInMenu();
+  m_fadeInPending = true;
 }
 
 void MainMenu::resume() {

@@ -120,8 +120,9 @@ class MainMenu : public GameState {
   // ---- the screen (MainMenu.cpp) ----
   // "States/MainMenu.xml", then the UI set-up.
   void initState() override;
-  // The game state's set-up, then the menu is published and its page fades
-  // in (fadeInMenu; the menu's own modes are not built yet).
+  // The game state's set-up, then the menu is published and its page is
+  // set to fade in on the next frame (the menu's own modes are not built
+  // yet).
   void setupUI() override;
   // While an autoplay entry is pending or pushes are queued the menu stays
   // hidden (the next state is on its way); otherwise the game state's
@@ -151,6 +152,9 @@ class MainMenu : public GameState {
   // "bfadeIn" without a cursor layer), joins the running effects; "Sound/
   // Fade_In.wav" plays.
   void fadeInMenu();
+  // A fade-in set by the set-up starts here, after the frame that follows
+  // the loading (its step spans the load) has passed.
+  void onFrame(float dt) override;
   // "bg", "bgback", "bgb", "menuBtn_Exit", "marker", "menuBtn_Exit_sh": the
   // page fades leave them alone.
   static bool isStaticActor(const KivWString& id);
@@ -233,4 +237,5 @@ class MainMenu : public GameState {
 
   KivArray<KivWString> m_autoplay;
   uint32_t m_autoplayIndex = 0;
+  bool m_fadeInPending = false;
 };

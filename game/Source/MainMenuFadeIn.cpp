@@ -39,6 +39,13 @@ bool MainMenu::isStaticActor(const KivWString& id) {
   return false;
 }
 
+void MainMenu::onFrame(float dt) {
+  GameState::onFrame(dt);
+  if (!m_fadeInPending) return;
+  m_fadeInPending = false;
+  fadeInMenu();
+}
+
 void MainMenu::fadeInMenu() {
   UILayerPtr* game = getGameLayer();
   GameUIManager* ui = getUIManager();

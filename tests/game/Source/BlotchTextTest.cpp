@@ -156,7 +156,7 @@ TEST_F(BlotchTextTest, OnlyUnturnedActorsAboveTheBackgroundAreBlotched) {
   EXPECT_EQ(ids(layer->getLayer2D()), "under bg turned");
   EXPECT_EQ(ids(effect.getEffectLayer()), "title");
   effect.finish();
-  EXPECT_EQ(ids(layer->getLayer2D()), "under bg turned title");
+  EXPECT_EQ(ids(layer->getLayer2D()), "under bg title turned");
 }
 
 TEST_F(BlotchTextTest, TheOffsetComesFromTheGamesGeneratorAndTheMapRepeats) {
@@ -264,7 +264,7 @@ TEST_F(BlotchTextTest, ARevealDrawnOverTheBackground) {
   EXPECT_EQ(title(), std::make_pair(kRed, kRed));
   effect->finish();
   delete effect;
-  EXPECT_EQ(ids(layer->getLayer2D()), "under bg turned title");
+  EXPECT_EQ(ids(layer->getLayer2D()), "under bg title turned");
   EXPECT_EQ(title(), std::make_pair(kRed, kRed));
   EXPECT_TRUE(GLTestContext::drainErrors().empty());
 }
@@ -295,7 +295,7 @@ TEST_F(BlotchTextTest, WithoutTheMapTheEffectsStillEnd) {
   GraphicsManager::getInstance()->update(16);  // drawn without a map: no GL error
   state->update(0.25f);
   EXPECT_FALSE(state->hasRunningEffects());
-  EXPECT_EQ(ids(layer->getLayer2D()), "under bg turned title");
+  EXPECT_EQ(ids(layer->getLayer2D()), "under bg title turned");
   EXPECT_EQ(drawable(layer->getActor(KivWString("title")))->getColor()[3], 0);
   EXPECT_EQ(ids(other->getLayer2D()), "shown");
   EXPECT_EQ(drawable(shown)->getColor()[3], 255);
@@ -320,7 +320,7 @@ TEST_F(BlotchTextTest, SpeedZeroEndsAtTenSecondsAsAtItsEnd) {
     EXPECT_EQ(ids(layer->getLayer2D()), "under bg turned");
     state->update(0.5f);
     EXPECT_FALSE(state->hasRunningEffects());
-    EXPECT_EQ(ids(layer->getLayer2D()), "under bg turned title");
+    EXPECT_EQ(ids(layer->getLayer2D()), "under bg title turned");
     EXPECT_EQ(drawable(layer->getActor(KivWString("title")))->getColor()[3], reveal ? 255 : 0);
     m_layers.clear();
   }

@@ -122,6 +122,33 @@ TEST_F(BufferedEffectTest, TwelveLayersComeBackInOrder) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(ids(layers[i]->getLayer2D()), before[i]) << i;
 }
 
+// Each actor comes back to its place among those that stayed (a button's
+// sprite stays beneath its label); when the one it came before has left the
+// layer meanwhile, it comes back at the end.
+TEST_F(BufferedEffectTest, HandedBackActorsReturnToTheirPlaces) {
+  UILayer* layer = listedLayer("screen");
+  for (const char* id : {"a", "b", "bg", "c", "e", "d", "f"}) rect(layer, id, 0, 0, 4, 4);
+  UIActor* leaving = layer->getActor(KivWString("e"));
+  drawable(layer->getActor(KivWString("d")))->setRotation(1.0f);  // stays
+  drawable(leaving)->setRotation(1.0f);                           // stays, then leaves
+  {
+    Borrowing effect(layer->getLayer2D(), layer, true);
+    effect.take(layer);
+    EXPECT_EQ(ids(effect.getEffectLayer()), "c f");
+    EXPECT_EQ(ids(layer->getLayer2D()), "a b bg e d");
+    effect.finish();
+  }
+  EXPECT_EQ(ids(layer->getLayer2D()), "a b bg c e d f");
+  {
+    Borrowing effect(layer->getLayer2D(), layer, true);
+    effect.take(layer);
+    rect(layer, "g", 0, 0, 4, 4);
+    layer->getLayer2D()->removeActor(drawable(leaving));
+    effect.finish();
+  }
+  EXPECT_EQ(ids(layer->getLayer2D()), "a b bg d g c f");
+}
+
 // The screens' choice: only drawables of the layer's UI actors, none turned
 // by 0.001 rad or more (the actor's own turn or its UI actor's), and with a
 // "bg" actor only what comes after it.

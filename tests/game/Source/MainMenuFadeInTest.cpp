@@ -51,6 +51,8 @@ TEST_F(MainMenuFadeInTest, ThePageFadesAndBlotsInAtTheCursorFadesSpeed) {
     addState("MainMenu", std::string(c.anims ? kAnims : "") + kPage + (c.cursor ? kCursor : ""));
     GameState* menu = push("MainMenu");
     ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->hasRunningEffects());
+    menu->update(5.0f);  // the step after the loading: the fade starts after it
     EXPECT_EQ(menu->hasRunningEffects(), c.speed > 0);
     const char* fade = c.anims ? "bfadeIn" : "-";
     EXPECT_EQ(animOf(actor(menu, "GameLayer", "bg")), "-");
@@ -92,6 +94,7 @@ TEST_F(MainMenuFadeInTest, TheDemoMenuBlotsItsPageIntoView) {
   m_log.clear();
   GameState* menu = push("MainMenu");
   ASSERT_NE(menu, nullptr);
+  menu->update(5.0f);
   ASSERT_TRUE(menu->hasRunningEffects());
   UILayer* game = menu->getUIManager()->getLayer(KivWString("GameLayer"));
   GxActor2D* title = actor(menu, "GameLayer", "STATICTitle")->getGxActor();
