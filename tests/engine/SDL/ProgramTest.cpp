@@ -261,9 +261,10 @@ TEST_F(ProgramTest, WithoutADisplayOrAnEGLDriverItSaysSoAndEndsWithOne) {
 TEST_F(ProgramTest, ExitAndYesOnTheMenuEndTheProgramWithTheProfileSaved) {
   ASSERT_NO_FATAL_FAILURE(startWindowed());
   ASSERT_TRUE(waitForFileText(m_output, "[WD] Setting current resource level: 2", kStartMs)) << output();
-  // The menu's input counts after its UI manager's warm-up frames; the
-  // exit question has nothing under "Exit", the ending program nothing to
-  // take a second "Yes".
+  // The menu's input counts after its UI manager's warm-up frames and once
+  // its page has blotted in (presses are dropped while that runs); the exit
+  // question has nothing under "Exit", the ending program nothing to take a
+  // second "Yes".
   usleep(1500 * 1000);
   ASSERT_TRUE(clickUntilText(392 + 120, 560 + 32, "[WD] Setting current resource level: 3")) << output();
   usleep(1500 * 1000);

@@ -110,13 +110,23 @@ TEST_F(MainMenuFadeInTest, TheDemoMenuBlotsItsPageIntoView) {
       ASSERT_LT(i + 1, order.size());
       EXPECT_EQ(order[i + 1], blotted);
     }
+  // The layers (and the actors' fade) step with the graphics frame.
   for (int i = 0; i < 4; ++i) {
     menu->update(0.125f);
-    GraphicsManager::getInstance()->renderFrame(16);
+    GraphicsManager::getInstance()->renderFrame(125);
   }
   EXPECT_FALSE(menu->hasRunningEffects());
   EXPECT_EQ(title->getLayer(), game->getLayer2D());
+  // The blot ended two animation frames before the page's fade does.
+  EXPECT_LT(title->getColor()[3], 255);
+  GraphicsManager::getInstance()->renderFrame(125);
   EXPECT_EQ(title->getColor()[3], 255);
+  // Back in place: above the background, which never left.
+  std::vector<GxActor2D*> drawn;
+  for (GxActor2D* a : game->getLayer2D()->getActors()) drawn.push_back(a);
+  ASSERT_GE(drawn.size(), 3u);
+  EXPECT_EQ(drawn[0], actor(menu, "GameLayer", "bg")->getGxActor());
+  EXPECT_EQ(drawn[2], title);
   for (const std::string& line : m_log.messages())
     for (const char* complaint : {"UI file", "ERROR", "Error", "not loaded", "OpenGL error"})
       EXPECT_EQ(line.find(complaint), std::string::npos) << line;
