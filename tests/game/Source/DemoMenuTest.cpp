@@ -31,6 +31,11 @@ TEST_F(DemoMenuTest, TooltipsOptionsAndTheSlider) {
   GameState* menu = push("MainMenu");
   ASSERT_NE(menu, nullptr);
   UIInputDriver input(menu->getUIManager());
+  // The page blots in first: presses wait while it does, and the UI
+  // manager's queue for three frames more.
+  drawnFrames(1);
+  for (int i = 0; i < 100 && menu->hasRunningEffects(); ++i) drawnFrames(1);
+  EXPECT_FALSE(menu->hasRunningEffects());
   drawnFrames(5);
   // The title's first frames made the tooltip follow the pointer.
   EXPECT_EQ(TooltipState::get().follow, 1);
