@@ -202,7 +202,7 @@ void KivWString::assignUnits(const char16_t* units, unsigned n) {
 
 void KivWString::appendUnits(const char16_t* units, unsigned total, const KivWString* whole) {
   const unsigned old = m_count ? m_count - 1 : 0;
-  const bool canContinue = m_hashOpen && m_count != 0 && (old == 0 || !isHighSurrogate(m_pData[old - 1]));
+  const bool canContinue = m_hashOpen;
   // Read before the buffer changes: whole may be this string.
   const bool wholeOpen = whole && whole->m_hashOpen;
   const uint32_t wholeHash = wholeOpen ? whole->m_hash : 0;
@@ -228,7 +228,11 @@ void KivWString::appendUnits(const char16_t* units, unsigned total, const KivWSt
   uint32_t bytes = 0;
   m_hash = continueHash(m_pData + old, total - 1, m_hash, &complete, &bytes);
   m_hashScale *= powerOf31(bytes);
-  m_hashOpen = complete && m_pData[m_count - 1] == 0;
+  m_hashOpen = hashStaysOpen(complete);
+}
+
+bool KivWString::hashStaysOpen(bool complete) const {
+  return complete && m_pData[m_count - 1] == 0 && (m_count == 1 || !isHighSurrogate(m_pData[m_count - 2]));
 }
 
 void KivWString::computeHash() {
@@ -241,7 +245,7 @@ void KivWString::computeHash() {
   uint32_t bytes = 0;
   m_hash = continueHash(m_pData, m_count - 1, 0, &complete, &bytes);
   m_hashScale = powerOf31(bytes);
-  m_hashOpen = complete && m_pData[m_count - 1] == 0;
+  m_hashOpen = hashStaysOpen(complete);
 }
 
 void KivWString::setSize(unsigned n) {
@@ -310,20 +314,8 @@ KivWString KivWString::fromFloat(float value, unsigned decimals) {
 
 // ---- concatenation
 
-KivWString& KivWString::operator+=(const KivWString& other) {
-  if (other.m_count == 0) return *this;
-  const unsigned old = m_count - 1;
-  // The common case in one pass: both hashes current, room in the buffer, no
-  // surrogate pair joined across the seam, two distinct strings.
-  if (m_hashOpen && other.m_hashOpen && m_count != 0 && old + other.m_count <= m_capacity && &other != this &&
-      (old == 0 || !isHighSurrogate(m_pData[old - 1]))) {
-    std::memcpy(m_pData + old, other.m_pData, other.m_count * sizeof(char16_t));
-    m_count = old + other.m_count;
-    m_hash = m_hash * other.m_hashScale + other.m_hash;
-    m_hashScale *= other.m_hashScale;
-    return *this;
-  }
-  appendUnits(other.m_pData, other.m_count, &other);
+KivWString& KivWString::appendSlow(const KivWString& other) {
+  if (other.m_count != 0) appendUnits(other.m_pData, other.m_count, &other);
   return *this;
 }
 
@@ -352,7 +344,7 @@ KivWString KivWString::operator+(const KivWString& other) const {
     if (s.m_count == a + b + 1) {
       if (a) std::memcpy(s.m_pData, m_pData, a * sizeof(char16_t));
       std::memcpy(s.m_pData + a, other.m_pData, (b + 1) * sizeof(char16_t));
-      if (m_hashOpen && other.m_hashOpen && (a == 0 || !isHighSurrogate(m_pData[a - 1]))) {
+      if (m_hashOpen && other.m_hashOpen) {
         s.m_hash = m_hash * other.m_hashScale + other.m_hash;
         s.m_hashScale = m_hashScale * other.m_hashScale;
         s.m_hashOpen = true;

@@ -24,6 +24,7 @@
 // Single-threaded: one thread at a time per string.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -72,7 +73,20 @@ class KivWString : public KivSerializableArray<char16_t> {
   // Leaves the empty string (one terminating unit, hash 0).
   void clear() override;
 
-  KivWString& operator+=(const KivWString& other);
+  KivWString& operator+=(const KivWString& other) {
+    // The common case inline: both hashes open (no surrogate pair can join
+    // across the seam), room in the buffer, a short piece of another string.
+    const unsigned total = other.m_count;
+    const unsigned grown = m_count - 1 + total;
+    if (m_hashOpen & other.m_hashOpen & (grown <= m_capacity) & (total <= kShortUnits) & (&other != this)) {
+      copyShort(m_pData + (m_count - 1), other.m_pData, total);
+      m_count = grown;
+      m_hash = m_hash * other.m_hashScale + other.m_hash;
+      m_hashScale *= other.m_hashScale;
+      return *this;
+    }
+    return appendSlow(other);
+  }
   KivWString& operator+=(const char* utf8);
   KivWString& operator+=(float value);  // fromFloat(value, 2)
   KivWString operator+(const KivWString& other) const;
@@ -161,6 +175,14 @@ class KivWString : public KivSerializableArray<char16_t> {
     m_hashOpen = false;
     return KivArray<char16_t>::add(unit);
   }
+  void assign(const KivArray<char16_t>& other) {
+    m_hashOpen = false;
+    KivArray<char16_t>::assign(other);
+  }
+  void attachExternal(char16_t* buffer, unsigned capacity, unsigned count) {
+    m_hashOpen = false;
+    KivArray<char16_t>::attachExternal(buffer, capacity, count);
+  }
   char16_t pop() {
     m_hashOpen = false;
     return KivArray<char16_t>::pop();
@@ -177,11 +199,41 @@ class KivWString : public KivSerializableArray<char16_t> {
   // count units + 1 of unset contents, hash not open (count 0 when refused).
   struct Sized {};
   KivWString(Sized, unsigned units) { resize(units + 1, false); }
+  // Units a short append copies inline (call-free) rather than through memcpy.
+  static constexpr unsigned kShortUnits = 32;
+
+  // Copies 1 to kShortUnits units between two buffers that do not overlap,
+  // as two overlapping blocks of the widest size that fits: no call, no loop.
+  static void copyShort(char16_t* to, const char16_t* from, unsigned units) {
+    const size_t n = units * sizeof(char16_t);
+    char* d = reinterpret_cast<char*>(to);
+    const char* f = reinterpret_cast<const char*>(from);
+    if (n > 32) {
+      std::memcpy(d, f, 32);
+      std::memcpy(d + n - 32, f + n - 32, 32);
+    } else if (n > 16) {
+      std::memcpy(d, f, 16);
+      std::memcpy(d + n - 16, f + n - 16, 16);
+    } else if (n > 8) {
+      std::memcpy(d, f, 8);
+      std::memcpy(d + n - 8, f + n - 8, 8);
+    } else if (n > 4) {
+      std::memcpy(d, f, 4);
+      std::memcpy(d + n - 4, f + n - 4, 4);
+    } else {
+      std::memcpy(d, f, 2);
+      std::memcpy(d + n - 2, f + n - 2, 2);
+    }
+  }
+  KivWString& appendSlow(const KivWString& other);
   void assignUtf8(const char* bytes, size_t n);
   void assignUnits(const char16_t* units, unsigned n);
   // Appends n units (the last of them the terminator); whole, when given, is
   // the string those units are, whose cached hash can then be reused.
   void appendUnits(const char16_t* units, unsigned n, const KivWString* whole = nullptr);
+  // What m_hashOpen becomes after hashing the units: complete is false when
+  // the hash stopped at a 0 unit.
+  bool hashStaysOpen(bool complete) const;
   bool checkValid() const;
   unsigned invalidLength() const;
 
@@ -189,8 +241,10 @@ class KivWString : public KivSerializableArray<char16_t> {
   // 31^(bytes of the UTF-8 form), valid while m_hashOpen: what the hash of a
   // text appended to this one is multiplied by.
   uint32_t m_hashScale = 1;
-  // True while the hash covers every unit of the text, none of them 0, so
-  // that appending may continue it instead of starting over.
+  // True while the hash covers every unit of the text, none of them 0, and
+  // the text does not end in the first half of a surrogate pair (which a
+  // second half appended would join): appending may then continue the hash
+  // instead of starting over.
   bool m_hashOpen = false;
 };
 

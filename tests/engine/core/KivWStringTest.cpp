@@ -222,6 +222,13 @@ TEST(KivWString, IncrementalHashEqualsAFreshOne) {
       {"a high half left alone at the end", {"a", KivWString(high)}},
       {"a low half alone at the start", {KivWString(low), "a"}},
       {"two high halves", {KivWString(high), KivWString(high), KivWString(low)}},
+      {"a pair split between longer pieces",
+       {"ab", KivWString(u"cd\xD83D", 3),
+        KivWString(u"\xDE00"
+                   u"ef",
+                   3),
+        "g"}},
+      {"a high half at the end of a piece, text after it", {KivWString(u"x\xD83D", 2), "y", KivWString(low)}},
       {"units with a 0 inside", {"ab", KivWString(withZero, 3), "cd"}},
       {"growth", {"start ", longAscii.c_str(), "\xc3\xa9", longAscii.c_str()}},
       {"every short length", shortPieces},
@@ -294,6 +301,24 @@ TEST(KivWString, AppendingAfterRawEditsRecomputesTheHash) {
   EXPECT_EQ(s.hash(), classNameHash("a"));
   EXPECT_EQ(s.count(), 5u);
   EXPECT_FALSE(s == KivWString("a"));
+
+  // Units replaced through the array's own operations: the next append
+  // rehashes them, never continues the old text's hash.
+  KivArray<char16_t> raw;
+  raw.add(u'q');
+  raw.add(0);
+  KivWString assigned("abc");
+  assigned.assign(raw);
+  assigned += KivWString("d");
+  EXPECT_EQ(units(assigned), u"qd");
+  EXPECT_EQ(assigned.hash(), classNameHash("qd"));
+
+  char16_t buffer[8] = {u'm', u'n', 0};
+  KivWString attached("abc");
+  attached.attachExternal(buffer, 8, 3);
+  attached += KivWString("o");
+  EXPECT_EQ(units(attached), u"mno");
+  EXPECT_EQ(attached.hash(), classNameHash("mno"));
 }
 
 TEST(KivWString, AppendCases) {
