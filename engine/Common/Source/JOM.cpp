@@ -185,17 +185,37 @@ JOM::Object* objectOf(const JOM::Value* value) {
 
 }  // namespace
 
-KivWString* JOMText::makeFixed(const char16_t* units, size_t n) {
+namespace {
+
+// A block holding a KivWString and, after it, room for n units and the
+// terminator; null when memory runs out.
+void* fixedBlock(size_t n, char16_t** text) {
   void* block = Memory::allocate(sizeof(KivWString) + (n + 1) * sizeof(char16_t), Memory::HEAP_CURRENT,
                                  alignof(KivWString));
+  *text =
+      block ? reinterpret_cast<char16_t*>(static_cast<unsigned char*>(block) + sizeof(KivWString)) : nullptr;
+  return block;
+}
+
+}  // namespace
+
+// The block starts with the string, so deleting the string frees it whole.
+KivWString* JOMText::makeFixed(const char16_t* units, size_t n) {
+  char16_t* text;
+  void* block = fixedBlock(n, &text);
   if (!block) return nullptr;
-  auto* text = reinterpret_cast<char16_t*>(static_cast<unsigned char*>(block) + sizeof(KivWString));
   if (n) std::memcpy(text, units, n * sizeof(char16_t));
-  // The block starts with the string, so deleting the string frees it whole.
   return new (block) KivWString(KivWString::External{}, text, static_cast<unsigned>(n));
 }
 
-// ---- the value pool ----
+KivWString* JOMText::makeFixed(const char* bytes, size_t n) {
+  char16_t* text;
+  void* block = fixedBlock(n, &text);
+  if (!block) return nullptr;
+  return new (block) KivWString(KivWString::External{}, text, bytes, static_cast<unsigned>(n));
+}
+
+// ---- the pools ----
 
 namespace {
 
@@ -205,13 +225,15 @@ constexpr bool kPooled = false;  // every value its own block, so ASan sees misu
 constexpr bool kPooled = true;
 #endif
 
-// Blocks of one size carved from 16 KB chunks; free blocks are chained. When
-// no value is alive the chunks go back to the heap, all but one kept for the
-// next document. Main thread only, as the whole document model.
-class ValuePool {
+// Blocks of one size carved from chunks of about 16 KB; free blocks are
+// chained. When no block is in use the chunks go back to the heap, all but
+// one kept for the next document. Main thread only, as the whole document
+// model.
+template <size_t Block>
+class BlockPool {
  public:
-  static constexpr size_t kBlock = 48;
-  static constexpr size_t kChunkBlocks = 340;
+  static constexpr size_t kBlock = Block;
+  static constexpr size_t kChunkBlocks = (16 * 1024 - 16) / kBlock;
 
   void* take() {
     if (!m_pFree) grow();
@@ -229,6 +251,7 @@ class ValuePool {
   }
 
  private:
+  static_assert(kBlock % alignof(void*) == 0);
   struct FreeBlock {
     FreeBlock* next;
   };
@@ -271,45 +294,76 @@ class ValuePool {
   size_t m_live = 0;
 };
 
-ValuePool& valuePool() {
-  static ValuePool pool;
-  return pool;
+// Values and objects; arrays; member nodes with names of up to 15 units.
+using ValuePool = BlockPool<48>;
+using ArrayPool = BlockPool<(sizeof(JOM::Array) + 7) / 8 * 8>;
+using NodePool = BlockPool<(sizeof(JOM::Object::Node) + 16 * sizeof(char16_t) + 7) / 8 * 8>;
+
+template <class Pool>
+Pool& pool() {
+  static Pool instance;
+  return instance;
 }
 
+// A block of size bytes from the pool when it fits (and pools are on), else
+// from the current heap.
+template <class Pool>
 void* pooledNew(size_t size) {
-  if (kPooled && size <= ValuePool::kBlock) return valuePool().take();
+  if (kPooled && size <= Pool::kBlock) return pool<Pool>().take();
   return Memory::allocate(size, Memory::HEAP_CURRENT, 16);
 }
 
+template <class Pool>
 void pooledDelete(void* block, size_t size) {
   if (!block) return;
-  if (kPooled && size <= ValuePool::kBlock) {
-    valuePool().give(block);
+  if (kPooled && size <= Pool::kBlock) {
+    pool<Pool>().give(block);
     return;
   }
   Memory::free(block);
 }
 
-}  // namespace
-
-void* JOM::Value::operator new(size_t size) noexcept { return pooledNew(size); }
-void JOM::Value::operator delete(void* block, size_t size) { pooledDelete(block, size); }
-
-// Objects fit the pool's blocks (arrays do not) and come from it too.
-static_assert(sizeof(JOM::Object) <= ValuePool::kBlock);
-
-namespace {
-
+template <class Pool>
 void* pooledNewOrThrow(size_t size) {
-  void* block = pooledNew(size);
+  void* block = pooledNew<Pool>(size);
   if (!block) throw std::bad_alloc();
   return block;
 }
 
 }  // namespace
 
-void* JOM::Object::operator new(size_t size) { return pooledNewOrThrow(size); }
-void JOM::Object::operator delete(void* block, size_t size) { pooledDelete(block, size); }
+void* JOM::Value::operator new(size_t size) noexcept { return pooledNew<ValuePool>(size); }
+void JOM::Value::operator delete(void* block, size_t size) { pooledDelete<ValuePool>(block, size); }
+
+// Objects fit the values' blocks and come from their pool too.
+static_assert(sizeof(JOM::Object) <= ValuePool::kBlock);
+
+void* JOM::Object::operator new(size_t size) { return pooledNewOrThrow<ValuePool>(size); }
+void JOM::Object::operator delete(void* block, size_t size) { pooledDelete<ValuePool>(block, size); }
+
+void* JOM::Array::operator new(size_t size) { return pooledNewOrThrow<ArrayPool>(size); }
+void JOM::Array::operator delete(void* block, size_t size) { pooledDelete<ArrayPool>(block, size); }
+
+// A member's node block: the node and, for a name over a buffer of its own
+// block, the name's units after it.
+namespace {
+
+size_t nodeBytes(const JOM::Object::Node* node) {
+  return sizeof(JOM::Object::Node) + (node->key.isExternal() ? node->key.capacity() * sizeof(char16_t) : 0);
+}
+
+}  // namespace
+
+void* JOM::Object::allocateNode(size_t bytes) {
+  if (kPooled && bytes <= NodePool::kBlock) return pool<NodePool>().take();
+  return Memory::allocate(bytes, Memory::HEAP_CURRENT, alignof(Node));
+}
+
+void JOM::Object::releaseNode(Node* node) {
+  const size_t bytes = nodeBytes(node);
+  node->~Node();
+  pooledDelete<NodePool>(node, bytes);
+}
 
 // ---- values ----
 
@@ -418,20 +472,24 @@ void JOM::Object::clear() {
 
 bool JOM::Object::add(const KivWString& name, Value* value) { return insert(value, name) != nullptr; }
 
+// The map frees the node's block, units included, when the node goes.
 bool JOM::Object::add(const char16_t* name, size_t n, Value* value) {
   const size_t units = (n + 1) * sizeof(char16_t);
-  void* block = Memory::allocate(sizeof(Node) + units, Memory::HEAP_CURRENT, alignof(Node));
+  void* block = allocateNode(sizeof(Node) + units);
   if (!block) return false;
   auto* text = reinterpret_cast<char16_t*>(static_cast<unsigned char*>(block) + sizeof(Node));
   if (n) std::memcpy(text, name, n * sizeof(char16_t));
-  // The map frees the node's block, units included, when the node goes.
-  Node* node = new (block) Node{KivWString(KivWString::External{}, text, static_cast<unsigned>(n)),
-                                nullptr,
-                                nullptr,
-                                nullptr,
-                                kRed,
-                                value};
-  return insertNode(node);
+  return insertNode(new (block) Node{KivWString(KivWString::External{}, text, static_cast<unsigned>(n)),
+                                     nullptr, nullptr, nullptr, kRed, value});
+}
+
+bool JOM::Object::add(const char* name, size_t n, Value* value) {
+  const size_t units = (n + 1) * sizeof(char16_t);
+  void* block = allocateNode(sizeof(Node) + units);
+  if (!block) return false;
+  auto* text = reinterpret_cast<char16_t*>(static_cast<unsigned char*>(block) + sizeof(Node));
+  return insertNode(new (block) Node{KivWString(KivWString::External{}, text, name, static_cast<unsigned>(n)),
+                                     nullptr, nullptr, nullptr, kRed, value});
 }
 
 JOM::Value* JOM::Object::member(const KivWString& name) const {

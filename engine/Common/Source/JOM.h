@@ -136,6 +136,9 @@ class JOM : public KivObject {
     ~Array();
     Array(const Array&) = delete;
     Array& operator=(const Array&) = delete;
+    // From a pool of blocks of their size; bad_alloc as the global new.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
 
     // The array's JSON text, new; the caller deletes it.
     KivWString* toJSON() const;
@@ -169,6 +172,9 @@ class JOM : public KivObject {
     // The same for a name of n units, stored in the member's own block (one
     // allocation per member); false also when memory runs out.
     bool add(const char16_t* name, size_t n, Value* value);
+    // The same for a name of n bytes taken as units one for one (the
+    // reader's plain ASCII names).
+    bool add(const char* name, size_t n, Value* value);
     // The member's value, or null when absent.
     Value* member(const KivWString& name) const;
     // Deletes the member's value and the member; false when it is absent.
@@ -183,6 +189,11 @@ class JOM : public KivObject {
     float getNumber(const KivWString& name) const;
     int32_t getInt(const KivWString& name) const;
     KivWString* getString(const KivWString& name) const;
+
+   protected:
+    // Member nodes (a short name in the node's block) come from a pool.
+    void* allocateNode(size_t bytes) override;
+    void releaseNode(Node* node) override;
   };
 
   // A source of characters: next() gives the bytes of the next UTF-8 character

@@ -44,6 +44,7 @@ class Parser {
   bool skipSpace(const char* expected);
   JOM::Value* parseValue();
   bool parseString(std::u16string& out);
+  bool plainString(const char** text, uint32_t* n);
   JOM::Array* parseArray();
   JOM::Value* parseNumber(Char c);
   JOM::Value* parseWord(Char c);
@@ -64,8 +65,26 @@ bool isIn(uint8_t b, const char* set) {
   return false;
 }
 
+// A byte that ends a skip at once: no white space, no comment, no
+// non-ASCII character.
+bool isPlainToken(uint8_t b) { return b >= 33 && b < 0x80 && b != '/'; }
+
 template <class R>
 bool Parser<R>::skipSpace(const char* expected) {
+  // The common case first: the next character is already the token (pushed
+  // back, or the next byte of the text), which stays where it is.
+  if (const uint8_t pushed = m_reader.m_pushedBack) {
+    if (isPlainToken(pushed)) return expected == nullptr || isIn(pushed, expected);
+  } else if constexpr (std::is_same_v<R, JOM::StringReader>) {
+    uint32_t available = 0;
+    const char* p = m_reader.cursor(&available);
+    if (available && isPlainToken(static_cast<uint8_t>(p[0]))) {
+      const auto b = static_cast<uint8_t>(p[0]);
+      m_reader.skip(1);
+      m_reader.m_pushedBack = b;
+      return expected == nullptr || isIn(b, expected);
+    }
+  }
   if constexpr (std::is_same_v<R, JOM::StringReader>) {
     // White space and non-ASCII characters skipped straight off the text, a
     // character at a time as next() would give them; the loop below sees
@@ -160,6 +179,18 @@ int hexValue(uint8_t b) {
   return -1;
 }
 
+// The bytes at p that a string holds as they are: up to a quote, a
+// backslash, a 0 byte or a non-ASCII byte.
+uint32_t plainRun(const char* p, uint32_t available) {
+  uint32_t k = 0;
+  while (k < available) {
+    const auto b = static_cast<uint8_t>(p[k]);
+    if (b == 0 || b == '"' || b == '\\' || b >= 0x80) break;
+    ++k;
+  }
+  return k;
+}
+
 template <class R>
 bool Parser<R>::parseString(std::u16string& out) {
   out.clear();
@@ -171,12 +202,7 @@ bool Parser<R>::parseString(std::u16string& out) {
       // Runs of plain one-byte characters are copied in one go.
       uint32_t available = 0;
       const char* p = m_reader.cursor(&available);
-      uint32_t k = 0;
-      while (k < available) {
-        const auto b = static_cast<uint8_t>(p[k]);
-        if (b == 0 || b == '"' || b == '\\' || b >= 0x80) break;
-        ++k;
-      }
+      const uint32_t k = plainRun(p, available);
       if (k) {
         const size_t at = out.size();
         out.resize(at + k);
@@ -238,6 +264,27 @@ bool Parser<R>::parseString(std::u16string& out) {
       default:
         break;  // unknown escapes are dropped with their backslash
     }
+  }
+}
+
+// Just after an opening quote: a string of plain ASCII up to its closing
+// quote (no escape, no 0 byte) is taken straight from the text, which
+// outlives the parse; false, nothing read, for any other string.
+template <class R>
+bool Parser<R>::plainString(const char** text, uint32_t* n) {
+  if constexpr (std::is_same_v<R, JOM::StringReader>) {
+    uint32_t available = 0;
+    const char* p = m_reader.cursor(&available);
+    const uint32_t k = plainRun(p, available);
+    if (k == available || p[k] != '"') return false;
+    *text = p;
+    *n = k;
+    m_reader.skip(k + 1);
+    return true;
+  } else {
+    (void)text;
+    (void)n;
+    return false;
   }
 }
 
@@ -397,9 +444,16 @@ JOM::Value* Parser<R>::parseValue() {
   take(c);
   const uint8_t b = c.first();
   if (b == '"') {
-    pushBack(c);
-    if (!parseString(m_text)) return nullptr;
-    KivWString* text = JOMText::makeFixed(m_text.data(), m_text.size());
+    const char* plain = nullptr;
+    uint32_t n = 0;
+    KivWString* text = nullptr;
+    if (plainString(&plain, &n)) {
+      text = JOMText::makeFixed(plain, n);
+    } else {
+      pushBack(c);
+      if (!parseString(m_text)) return nullptr;
+      text = JOMText::makeFixed(m_text.data(), m_text.size());
+    }
     if (!text) return nullptr;
     auto* value = new JOM::ValueString(text);
     if (!value) delete text;
@@ -478,15 +532,21 @@ JOM::Object* Parser<R>::parseObject() {
       take(c);
     }
     if (c.first() == '}') return object;
-    pushBack(c);
-    if (!parseString(m_names[depth])) break;
+    const char* plain = nullptr;
+    uint32_t n = 0;
+    const bool isPlain = c.first() == '"' && plainString(&plain, &n);
+    if (!isPlain) {
+      pushBack(c);
+      if (!parseString(m_names[depth])) break;
+    }
     if (!skipSpace(":")) break;
     take(c);
     JOM::Value* value = parseValue();
     if (!value) break;
     // The first of a duplicate name stays.
     const std::u16string& name = m_names[depth];
-    if (!object->add(name.data(), name.size(), value)) delete value;
+    const bool added = isPlain ? object->add(plain, n, value) : object->add(name.data(), name.size(), value);
+    if (!added) delete value;
   }
   delete object;
   return nullptr;

@@ -17,6 +17,9 @@ inline KivWString* make(const char16_t* units, size_t n) {
 // reader stores (one allocation instead of two). Deleting it frees both; the
 // text cannot grow. Null when memory runs out under a test reporter.
 KivWString* makeFixed(const char16_t* units, size_t n);
+// The same from n bytes widened to units one for one (the reader's plain
+// ASCII strings), hashed while they are copied.
+KivWString* makeFixed(const char* bytes, size_t n);
 
 inline unsigned length(const KivWString& s) { return s.length(); }
 inline const char16_t* units(const KivWString& s) { return s.data(); }

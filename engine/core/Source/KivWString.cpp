@@ -130,6 +130,38 @@ KivWString::KivWString(External, char16_t* buffer, unsigned count) {
   computeHash();
 }
 
+KivWString::KivWString(External, char16_t* buffer, const char* bytes, unsigned count) {
+  attachExternal(buffer, count + 1, count + 1);
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+  uint32_t h = 0, outside = 0;
+  unsigned i = 0;
+  // Four bytes per step of the multiply chain, as continueHash does.
+  for (; i + 4 <= count; i += 4) {
+    const uint32_t w = b[i], x = b[i + 1], y = b[i + 2], z = b[i + 3];
+    buffer[i] = static_cast<char16_t>(w);
+    buffer[i + 1] = static_cast<char16_t>(x);
+    buffer[i + 2] = static_cast<char16_t>(y);
+    buffer[i + 3] = static_cast<char16_t>(z);
+    outside |= w | (w - 1u) | x | (x - 1u) | y | (y - 1u) | z | (z - 1u);
+    h = h * 923521u + (w * 29791u + x * 961u + y * 31u + z);
+  }
+  for (; i < count; ++i) {
+    buffer[i] = b[i];
+    outside |= b[i] | (b[i] - 1u);
+    h = h * 31u + b[i];
+  }
+  buffer[count] = 0;
+  // b | (b - 1) stays below 0x80 exactly for the bytes 1 to 0x7F: for any
+  // other byte the units are hashed as any other text.
+  if (outside & ~0x7Fu) {
+    computeHash();
+    return;
+  }
+  m_hash = h;
+  m_hashScale = powerOf31(count);
+  m_hashOpen = true;
+}
+
 KivWString::KivWString(const KivWString& other)
     : KivSerializableArray<char16_t>(other),
       m_hash(other.m_hash),

@@ -54,6 +54,10 @@ class KivWString : public KivSerializableArray<char16_t> {
   // block with its owner; operations that would grow it are refused.
   struct External {};
   KivWString(External, char16_t* buffer, unsigned count);
+  // The same over a buffer the string fills itself: the count bytes widened
+  // to units one for one (Latin-1) and, when they are all ASCII other than 0,
+  // hashed while they are copied.
+  KivWString(External, char16_t* buffer, const char* bytes, unsigned count);
   KivWString(const KivWString& other);
   KivWString(KivWString&& other) noexcept;
   ~KivWString() override;

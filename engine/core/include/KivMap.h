@@ -89,7 +89,7 @@ class KivMap : public KivObject {
   // already present (the map is unchanged).
   Node* insert(const V& value, const K& key) {
     if (!m_pNil) return nullptr;
-    void* block = Memory::allocate(sizeof(Node), Memory::HEAP_CURRENT, alignof(Node));
+    void* block = allocateNode(sizeof(Node));
     if (!block) {
       KIV_ASSERT(false, "Allocation failed in KivObject::insert()");
       return nullptr;
@@ -97,8 +97,8 @@ class KivMap : public KivObject {
     Node* node = new (block) Node{key, m_pNil, m_pNil, m_pNil, kRed, value};
     return insertNode(node) ? node : nullptr;
   }
-  // Places a node made by the caller (from Memory::allocate); false when its
-  // key exists, in which case the node has been destroyed and freed.
+  // Places a node made by the caller (from allocateNode); false when its key
+  // exists, in which case the node has been destroyed and freed.
   bool insertNode(Node* node);
 
   // The node holding key, or null.
@@ -148,15 +148,35 @@ class KivMap : public KivObject {
   Node* root() const { return m_pNil && m_pNil->left != m_pNil ? m_pNil->left : nullptr; }
   const Node* sentinel() const { return m_pNil; }
 
+ protected:
+  // Where the nodes of keys live: blocks of the current heap, unless a
+  // subclass keeps its own (it then empties the map in its destructor; the
+  // sentinel always comes from the heap). bytes is at least sizeof(Node).
+  virtual void* allocateNode(size_t bytes) {
+    return Memory::allocate(bytes, Memory::HEAP_CURRENT, alignof(Node));
+  }
+  virtual void releaseNode(Node* n) { destroyNode(n); }
+
  private:
+  // A key type that can run over a caller's unit buffer (KivWString) gets
+  // the sentinel's empty key over a unit in the sentinel's own block: one
+  // allocation per map instead of two.
+  static constexpr bool kExternalKey = requires(char16_t* unit) { K(typename K::External{}, unit, 0u); };
+
   void makeSentinel() {
-    void* block = Memory::allocate(sizeof(Node), Memory::HEAP_CURRENT, alignof(Node));
+    const size_t extra = kExternalKey ? sizeof(char16_t) : 0;
+    void* block = Memory::allocate(sizeof(Node) + extra, Memory::HEAP_CURRENT, alignof(Node));
     if (!block) {
       KIV_ASSERT(false, "Allocation failed in KivMap constructor");
       m_pNil = nullptr;
       return;
     }
-    m_pNil = new (block) Node{K(), nullptr, nullptr, nullptr, kBlack, V()};
+    if constexpr (kExternalKey) {
+      auto* unit = reinterpret_cast<char16_t*>(static_cast<unsigned char*>(block) + sizeof(Node));
+      m_pNil = new (block) Node{K(typename K::External{}, unit, 0u), nullptr, nullptr, nullptr, kBlack, V()};
+    } else {
+      m_pNil = new (block) Node{K(), nullptr, nullptr, nullptr, kBlack, V()};
+    }
     m_pNil->left = m_pNil->right = m_pNil->parent = m_pNil;
   }
   static void destroyNode(Node* n) {
@@ -167,7 +187,7 @@ class KivMap : public KivObject {
     if (n == m_pNil) return;
     destroySubtree(n->left);
     destroySubtree(n->right);
-    destroyNode(n);
+    releaseNode(n);
   }
   Node* leftmost(Node* n) const {
     while (n->left != m_pNil) n = n->left;
@@ -224,7 +244,7 @@ bool KivMap<V, K>::insertNode(Node* node) {
     parent = n;
     c = kivMapKeyCompare(node->key, n->key);
     if (c == 0) {
-      destroyNode(node);
+      releaseNode(node);
       return false;
     }
     n = c < 0 ? n->left : n->right;
@@ -310,7 +330,7 @@ bool KivMap<V, K>::erase(Node* n) {
   m_pNil->parent = m_pNil;
   m_pNil->right = m_pNil;
   m_pNil->colour = kBlack;
-  destroyNode(n);
+  releaseNode(n);
   --m_count;
   return true;
 }

@@ -77,6 +77,14 @@ TEST(JOMParse, DocumentsAndTheirWrittenForm) {
       {"capitalised literal", R"({"a":True})", "<fail>"},
       {"literals", R"({"n":null,"t":true,"f":false})", R"({"f":false,"n":null,"t":true})"},
       {"duplicate keeps first", R"({"a":1,"a":2})", R"({"a":1})"},
+      {"names of every length and form side by side",
+       "{\"a_name_of_more_than_fifteen_units\":1,\"s\":2,\"esc\\u0041ped\":3,\"caf\xC3\xA9\":4,"
+       "\"fifteen_units__\":5,\"sixteen_units___\":6}",
+       "{\"a_name_of_more_than_fifteen_units\":1,\"caf\xC3\xA9\":4,\"escAped\":3,\"fifteen_units__\":5,"
+       "\"s\":2,\"sixteen_units___\":6}"},
+      {"duplicate long name keeps first",
+       R"({"a_name_of_more_than_fifteen_units":1,"a_name_of_more_than_fifteen_units":2,"b":[{"c":1,"c":2}]})",
+       R"({"a_name_of_more_than_fifteen_units":1,"b":[{"c":1}]})"},
       {"key order, not insertion order", R"({"z":1,"aa":2,"b":3})", R"({"aa":2,"b":3,"z":1})"},
       {"nested", R"({"o":{"k":[{"x":[]}]}})", R"({"o":{"k":[{"x":[]}]}})"},
       {"escapes written back", R"({"s":"\"\\\/\b\f\n\r\t"})", R"({"s":"\"\\\/\b\f\n\r\t"})"},
@@ -199,6 +207,31 @@ TEST(JOMParse, StringsKeepUtf16UnitsAndSurrogatePairs) {
   EXPECT_EQ(units("bad"), u"\uFFFD\uFFFD");  // no continuation byte; an overlong 0
   // Written back as units, the pair comes out as one 4-byte UTF-8 character.
   EXPECT_EQ(take(doc.getRoot()->member(KivWString("g"))->toJSON()), "\"\xF0\x9F\x98\x80\"");
+}
+
+// Names and string values read straight from the text carry the hash of
+// their units, as any string built from them does (equality compares it).
+TEST(JOMParse, ParsedNamesAndTextsCarryTheirHash) {
+  JOM doc;
+  const std::string text =
+      "{\"plain\":\"text\",\"caf\xC3\xA9\":\"x\\u00e9\",\"e\\u0041\":\"a\\\"b\",\"\":\"\","
+      "\"a_name_of_more_than_fifteen_units\":\"\xF0\x9F\x98\x80\"}";
+  ASSERT_TRUE(doc.parse(text.c_str(), static_cast<uint32_t>(text.size())));
+  const JOM::Object* root = doc.getRoot();
+  unsigned members = 0;
+  for (auto* node = root->first(); node; node = root->next(node), ++members) {
+    const KivWString name(node->key.view().data(), node->key.length());
+    EXPECT_EQ(node->key.hash(), name.hash()) << utf8Of(name);
+    EXPECT_TRUE(node->key == name) << utf8Of(name);
+    const KivWString* value = node->value->getText();
+    ASSERT_NE(value, nullptr);
+    const KivWString copy(value->view().data(), value->length());
+    EXPECT_EQ(value->hash(), copy.hash()) << utf8Of(name);
+    EXPECT_TRUE(*value == copy) << utf8Of(name);
+  }
+  EXPECT_EQ(members, 5u);
+  EXPECT_EQ(unitsOf(*root->member(KivWString("plain"))->getText()), u"text");
+  EXPECT_EQ(unitsOf(*root->member(KivWString("eA"))->getText()), u"a\"b");
 }
 
 TEST(JOMParse, NestingDepthIsLimited) {
