@@ -215,6 +215,50 @@ KivWString* JOMText::makeFixed(const char* bytes, size_t n) {
   return new (block) KivWString(KivWString::External{}, text, bytes, static_cast<unsigned>(n));
 }
 
+// ---- short parsed strings ----
+
+namespace {
+
+// A string value whose text (up to kUnits units) is a member of its own
+// block: one block per parsed string.
+class InlineString final : public JOM::ValueString {
+ public:
+  static constexpr size_t kUnits = 31;
+
+  InlineString(const char16_t* units, size_t n)
+      : m_text(KivWString::External{}, fill(units, n), static_cast<unsigned>(n)) {
+    adopt();
+  }
+  InlineString(const char* bytes, size_t n)
+      : m_text(KivWString::External{}, m_units, bytes, static_cast<unsigned>(n)) {
+    adopt();
+  }
+
+ private:
+  char16_t* fill(const char16_t* units, size_t n) {
+    if (n) std::memcpy(m_units, units, n * sizeof(char16_t));
+    return m_units;
+  }
+  void adopt() {
+    m_pText = &m_text;
+    m_ownsText = false;
+  }
+
+  // Written before m_text runs over them.
+  char16_t m_units[kUnits + 1];
+  KivWString m_text;
+};
+
+// A value owning a text of its own block; null (the text deleted) when
+// memory runs out.
+JOM::ValueString* withText(KivWString* text) {
+  auto* value = new JOM::ValueString(text);
+  if (!value) delete text;
+  return value;
+}
+
+}  // namespace
+
 // ---- the pools ----
 
 namespace {
@@ -294,8 +338,10 @@ class BlockPool {
   size_t m_live = 0;
 };
 
-// Values and objects; arrays; member nodes with names of up to 15 units.
+// Values and objects; short parsed strings; arrays; member nodes with
+// names of up to 15 units.
 using ValuePool = BlockPool<48>;
+using TextPool = BlockPool<(sizeof(InlineString) + 7) / 8 * 8>;
 using ArrayPool = BlockPool<(sizeof(JOM::Array) + 7) / 8 * 8>;
 using NodePool = BlockPool<(sizeof(JOM::Object::Node) + 16 * sizeof(char16_t) + 7) / 8 * 8>;
 
@@ -332,8 +378,15 @@ void* pooledNewOrThrow(size_t size) {
 
 }  // namespace
 
-void* JOM::Value::operator new(size_t size) noexcept { return pooledNew<ValuePool>(size); }
-void JOM::Value::operator delete(void* block, size_t size) { pooledDelete<ValuePool>(block, size); }
+void* JOM::Value::operator new(size_t size) noexcept {
+  return size <= ValuePool::kBlock ? pooledNew<ValuePool>(size) : pooledNew<TextPool>(size);
+}
+void JOM::Value::operator delete(void* block, size_t size) {
+  if (size <= ValuePool::kBlock)
+    pooledDelete<ValuePool>(block, size);
+  else
+    pooledDelete<TextPool>(block, size);
+}
 
 // Objects fit the values' blocks and come from their pool too.
 static_assert(sizeof(JOM::Object) <= ValuePool::kBlock);
@@ -394,7 +447,9 @@ KivWString* JOM::ValueNum::toString() const {
   return finish(units);
 }
 
-JOM::ValueString::~ValueString() { delete m_pText; }
+JOM::ValueString::~ValueString() {
+  if (m_ownsText) delete m_pText;
+}
 
 KivWString* JOM::ValueString::toString() const { return m_pText ? new KivWString(*m_pText) : nullptr; }
 
@@ -406,8 +461,21 @@ KivWString* JOM::ValueString::toJSON() const {
 
 void JOM::ValueString::setText(KivWString* text) {
   if (text == m_pText) return;
-  delete m_pText;
+  if (m_ownsText) delete m_pText;
   m_pText = text;
+  m_ownsText = true;
+}
+
+JOM::ValueString* JOM::ValueString::make(const char16_t* units, size_t n) {
+  if (n <= InlineString::kUnits) return new InlineString(units, n);
+  KivWString* text = JOMText::makeFixed(units, n);
+  return text ? withText(text) : nullptr;
+}
+
+JOM::ValueString* JOM::ValueString::make(const char* bytes, size_t n) {
+  if (n <= InlineString::kUnits) return new InlineString(bytes, n);
+  KivWString* text = JOMText::makeFixed(bytes, n);
+  return text ? withText(text) : nullptr;
 }
 
 JOM::ValueArray::ValueArray() : Value(TYPE_ARRAY), m_pArray(new Array) {}

@@ -95,9 +95,16 @@ class JOM : public KivObject {
     const KivWString* text() const { return m_pText; }
     // Replaces the text, taking ownership (null clears it).
     void setText(KivWString* text);
+    // A new value holding a copy of n units, or of n bytes widened to units
+    // one for one (hashed while they are copied): a short text lives in the
+    // value's own block. Null when memory runs out under a test reporter.
+    static ValueString* make(const char16_t* units, size_t n);
+    static ValueString* make(const char* bytes, size_t n);
 
-   private:
+   protected:
     KivWString* m_pText;
+    // False while the text is a member of the value itself.
+    bool m_ownsText = true;
   };
 
   class ValueArray : public Value {

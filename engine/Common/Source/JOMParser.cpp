@@ -21,6 +21,16 @@ struct Char {
   uint8_t first() const { return static_cast<uint8_t>(bytes[0]); }
 };
 
+bool isIn(uint8_t b, const char* set) {
+  for (; *set; ++set)
+    if (static_cast<uint8_t>(*set) == b) return true;
+  return false;
+}
+
+// A byte that ends a skip at once: no white space, no comment, no
+// non-ASCII character.
+bool isPlainToken(uint8_t b) { return b >= 33 && b < 0x80 && b != '/'; }
+
 template <class R>
 class Parser {
  public:
@@ -41,7 +51,27 @@ class Parser {
     return c.bytes != nullptr && c.length != 0;
   }
   void pushBack(const Char& c) { m_reader.m_pushedBack = c.first(); }
-  bool skipSpace(const char* expected);
+  // Skips white space, comments and non-ASCII characters and pushes back the
+  // next character: true when there is one and (expected given) it is one of
+  // expected's bytes.
+  bool skipSpace(const char* expected) {
+    // The common case inline: the next character is already the token
+    // (pushed back, or the next byte of the text), which stays where it is.
+    if (const uint8_t pushed = m_reader.m_pushedBack) {
+      if (isPlainToken(pushed)) return expected == nullptr || isIn(pushed, expected);
+    } else if constexpr (std::is_same_v<R, JOM::StringReader>) {
+      uint32_t available = 0;
+      const char* p = m_reader.cursor(&available);
+      if (available && isPlainToken(static_cast<uint8_t>(p[0]))) {
+        const auto b = static_cast<uint8_t>(p[0]);
+        m_reader.skip(1);
+        m_reader.m_pushedBack = b;
+        return expected == nullptr || isIn(b, expected);
+      }
+    }
+    return skipSpaceSlow(expected);
+  }
+  bool skipSpaceSlow(const char* expected);
   JOM::Value* parseValue();
   bool parseString(std::u16string& out);
   bool plainString(const char** text, uint32_t* n);
@@ -59,32 +89,8 @@ class Parser {
   std::vector<std::u16string> m_names;
 };
 
-bool isIn(uint8_t b, const char* set) {
-  for (; *set; ++set)
-    if (static_cast<uint8_t>(*set) == b) return true;
-  return false;
-}
-
-// A byte that ends a skip at once: no white space, no comment, no
-// non-ASCII character.
-bool isPlainToken(uint8_t b) { return b >= 33 && b < 0x80 && b != '/'; }
-
 template <class R>
-bool Parser<R>::skipSpace(const char* expected) {
-  // The common case first: the next character is already the token (pushed
-  // back, or the next byte of the text), which stays where it is.
-  if (const uint8_t pushed = m_reader.m_pushedBack) {
-    if (isPlainToken(pushed)) return expected == nullptr || isIn(pushed, expected);
-  } else if constexpr (std::is_same_v<R, JOM::StringReader>) {
-    uint32_t available = 0;
-    const char* p = m_reader.cursor(&available);
-    if (available && isPlainToken(static_cast<uint8_t>(p[0]))) {
-      const auto b = static_cast<uint8_t>(p[0]);
-      m_reader.skip(1);
-      m_reader.m_pushedBack = b;
-      return expected == nullptr || isIn(b, expected);
-    }
-  }
+bool Parser<R>::skipSpaceSlow(const char* expected) {
   if constexpr (std::is_same_v<R, JOM::StringReader>) {
     // White space and non-ASCII characters skipped straight off the text, a
     // character at a time as next() would give them; the loop below sees
@@ -160,15 +166,77 @@ unsigned int decodeUtf8(const Char& c) {
   return cp == 0 ? 0xFFFD : cp;
 }
 
-void storeCodePoint(std::u16string& out, unsigned int cp) {
-  if (cp < 0x10000) {
-    out.push_back(static_cast<char16_t>(cp));
-  } else if (cp <= 0x10FFFF) {
-    cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 | (cp >> 10 & 0x3FF)));
-    out.push_back(static_cast<char16_t>(0xDC00 | (cp & 0x3FF)));
-  } else {
-    out.push_back(u'\xFFFD');
+// Units of a string being read, gathered in a small buffer and handed to
+// the string in runs (a push_back per unit was most of the cost of a string
+// with escapes or non-ASCII characters).
+class UnitSink {
+ public:
+  explicit UnitSink(std::u16string& out) : m_out(out) {}
+  ~UnitSink() { flush(); }
+  void put(char16_t unit) {
+    if (m_n == kUnits) flush();
+    m_units[m_n++] = unit;
+  }
+  // Bytes taken as units one for one.
+  void putBytes(const char* bytes, uint32_t n) {
+    if (m_n + n > kUnits) {
+      flush();
+      if (n > kUnits) {
+        const size_t at = m_out.size();
+        m_out.resize(at + n);
+        for (uint32_t j = 0; j < n; ++j)
+          m_out[at + j] = static_cast<char16_t>(static_cast<uint8_t>(bytes[j]));
+        return;
+      }
+    }
+    for (uint32_t j = 0; j < n; ++j) m_units[m_n + j] = static_cast<char16_t>(static_cast<uint8_t>(bytes[j]));
+    m_n += n;
+  }
+  void putCodePoint(unsigned int cp) {
+    if (cp < 0x10000) {
+      put(static_cast<char16_t>(cp));
+    } else if (cp <= 0x10FFFF) {
+      cp -= 0x10000;
+      put(static_cast<char16_t>(0xD800 | (cp >> 10 & 0x3FF)));
+      put(static_cast<char16_t>(0xDC00 | (cp & 0x3FF)));
+    } else {
+      put(u'\xFFFD');
+    }
+  }
+  void flush() {
+    m_out.append(m_units, m_n);
+    m_n = 0;
+  }
+
+ private:
+  static constexpr uint32_t kUnits = 128;
+  std::u16string& m_out;
+  char16_t m_units[kUnits];
+  uint32_t m_n = 0;
+};
+
+// The unit of a one-character escape after a backslash, or -1 for one that
+// is dropped ('u' is read by the caller).
+int escapedUnit(uint8_t e) {
+  switch (e) {
+    case '"':
+      return u'"';
+    case '\\':
+      return u'\\';
+    case '/':
+      return u'/';
+    case 'b':
+      return u'\b';
+    case 'f':
+      return u'\f';
+    case 'n':
+      return u'\n';
+    case 'r':
+      return u'\r';
+    case 't':
+      return u'\t';
+    default:
+      return -1;  // unknown escapes are dropped with their backslash
   }
 }
 
@@ -197,6 +265,7 @@ bool Parser<R>::parseString(std::u16string& out) {
   if (!skipSpace("\"")) return false;
   Char c;
   take(c);
+  UnitSink sink(out);
   for (;;) {
     if constexpr (std::is_same_v<R, JOM::StringReader>) {
       // Runs of plain one-byte characters are copied in one go.
@@ -204,65 +273,36 @@ bool Parser<R>::parseString(std::u16string& out) {
       const char* p = m_reader.cursor(&available);
       const uint32_t k = plainRun(p, available);
       if (k) {
-        const size_t at = out.size();
-        out.resize(at + k);
-        for (uint32_t j = 0; j < k; ++j) out[at + j] = static_cast<char16_t>(static_cast<uint8_t>(p[j]));
+        sink.putBytes(p, k);
         m_reader.skip(k);
       }
     }
     if (!take(c)) return false;
     if (c.length >= 2) {
-      storeCodePoint(out, decodeUtf8(c));
+      sink.putCodePoint(decodeUtf8(c));
       continue;
     }
     const uint8_t b = c.first();
     if (b == '"') return true;
     if (b != '\\') {
-      out.push_back(static_cast<char16_t>(b));
+      sink.put(static_cast<char16_t>(b));
       continue;
     }
     Char e;
     if (!take(e)) return false;
     if (e.length != 1) continue;  // an escaped multi-byte character is dropped
-    switch (e.first()) {
-      case '"':
-        out.push_back(u'"');
-        break;
-      case '\\':
-        out.push_back(u'\\');
-        break;
-      case '/':
-        out.push_back(u'/');
-        break;
-      case 'b':
-        out.push_back(u'\b');
-        break;
-      case 'f':
-        out.push_back(u'\f');
-        break;
-      case 'n':
-        out.push_back(u'\n');
-        break;
-      case 'r':
-        out.push_back(u'\r');
-        break;
-      case 't':
-        out.push_back(u'\t');
-        break;
-      case 'u': {
-        unsigned int unit = 0;
-        for (int i = 0; i < 4; ++i) {
-          Char h;
-          if (!take(h)) return false;
-          const int v = h.length == 1 ? hexValue(h.first()) : -1;
-          if (v < 0) return false;
-          unit = unit << 4 | static_cast<unsigned int>(v);
-        }
-        out.push_back(static_cast<char16_t>(unit));
-        break;
+    if (e.first() == 'u') {
+      unsigned int unit = 0;
+      for (int i = 0; i < 4; ++i) {
+        Char h;
+        if (!take(h)) return false;
+        const int v = h.length == 1 ? hexValue(h.first()) : -1;
+        if (v < 0) return false;
+        unit = unit << 4 | static_cast<unsigned int>(v);
       }
-      default:
-        break;  // unknown escapes are dropped with their backslash
+      sink.put(static_cast<char16_t>(unit));
+    } else if (const int unit = escapedUnit(e.first()); unit >= 0) {
+      sink.put(static_cast<char16_t>(unit));
     }
   }
 }
@@ -446,18 +486,10 @@ JOM::Value* Parser<R>::parseValue() {
   if (b == '"') {
     const char* plain = nullptr;
     uint32_t n = 0;
-    KivWString* text = nullptr;
-    if (plainString(&plain, &n)) {
-      text = JOMText::makeFixed(plain, n);
-    } else {
-      pushBack(c);
-      if (!parseString(m_text)) return nullptr;
-      text = JOMText::makeFixed(m_text.data(), m_text.size());
-    }
-    if (!text) return nullptr;
-    auto* value = new JOM::ValueString(text);
-    if (!value) delete text;
-    return value;
+    if (plainString(&plain, &n)) return JOM::ValueString::make(plain, n);
+    pushBack(c);
+    if (!parseString(m_text)) return nullptr;
+    return JOM::ValueString::make(m_text.data(), m_text.size());
   }
   if (b >= 'a' && b <= 'z') return parseWord(c);
   if (b == '{' || b == '[') {

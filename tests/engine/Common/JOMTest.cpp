@@ -215,7 +215,9 @@ TEST(JOMParse, ParsedNamesAndTextsCarryTheirHash) {
   JOM doc;
   const std::string text =
       "{\"plain\":\"text\",\"caf\xC3\xA9\":\"x\\u00e9\",\"e\\u0041\":\"a\\\"b\",\"\":\"\","
-      "\"a_name_of_more_than_fifteen_units\":\"\xF0\x9F\x98\x80\"}";
+      "\"a_name_of_more_than_fifteen_units\":\"\xF0\x9F\x98\x80\","
+      "\"long\":\"a plain text of more than thirty-one units\","
+      "\"long escaped\":\"caf\xC3\xA9 \\\"quoted\\\" and more than thirty-one units\"}";
   ASSERT_TRUE(doc.parse(text.c_str(), static_cast<uint32_t>(text.size())));
   const JOM::Object* root = doc.getRoot();
   unsigned members = 0;
@@ -229,9 +231,18 @@ TEST(JOMParse, ParsedNamesAndTextsCarryTheirHash) {
     EXPECT_EQ(value->hash(), copy.hash()) << utf8Of(name);
     EXPECT_TRUE(*value == copy) << utf8Of(name);
   }
-  EXPECT_EQ(members, 5u);
+  EXPECT_EQ(members, 7u);
   EXPECT_EQ(unitsOf(*root->member(KivWString("plain"))->getText()), u"text");
   EXPECT_EQ(unitsOf(*root->member(KivWString("eA"))->getText()), u"a\"b");
+  EXPECT_EQ(unitsOf(*root->member(KivWString("long escaped"))->getText()),
+            u"caf\u00e9 \"quoted\" and more than thirty-one units");
+
+  // A parsed text replaced by one of the caller's, which the value then owns.
+  auto* plain = static_cast<JOM::ValueString*>(root->member(KivWString("plain")));
+  plain->setText(new KivWString("other"));
+  EXPECT_EQ(unitsOf(*plain->text()), u"other");
+  plain->setText(nullptr);
+  EXPECT_EQ(plain->text(), nullptr);
 }
 
 TEST(JOMParse, NestingDepthIsLimited) {
