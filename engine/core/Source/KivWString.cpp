@@ -46,6 +46,23 @@ uint32_t continueHash(const char16_t* units, unsigned n, uint32_t h, bool* compl
       ++i;
       continue;
     }
+    // Other units of the basic plane in one step each: their bytes (0x80 and
+    // above) enter as negative values, b - 256.
+    if (u < 0x800) {
+      const uint32_t b0 = (0xC0u | (u >> 6)) - 256u, b1 = (0x80u | (u & 0x3Fu)) - 256u;
+      h = h * 961u + (b0 * 31u + b1);
+      hashed += 2;
+      ++i;
+      continue;
+    }
+    if (!isSurrogate(u)) {
+      const uint32_t b0 = (0xE0u | (u >> 12)) - 256u, b1 = (0x80u | ((u >> 6) & 0x3Fu)) - 256u,
+                     b2 = (0x80u | (u & 0x3Fu)) - 256u;
+      h = h * 29791u + (b0 * 961u + b1 * 31u + b2);
+      hashed += 3;
+      ++i;
+      continue;
+    }
     char form[4];
     unsigned consumed = 1;
     const unsigned count = utf16CharToUtf8(units + i, n - i, form, &consumed);
