@@ -177,19 +177,22 @@ KivWString::KivWString(External, char16_t* buffer, const char* bytes, unsigned c
   m_hash = h;
   m_hashScale = powerOf31(count);
   m_hashOpen = true;
+  m_scaleKnown = true;
 }
 
 KivWString::KivWString(const KivWString& other)
     : KivSerializableArray<char16_t>(other),
       m_hash(other.m_hash),
       m_hashScale(other.m_hashScale),
-      m_hashOpen(other.m_hashOpen) {}
+      m_hashOpen(other.m_hashOpen),
+      m_scaleKnown(other.m_scaleKnown) {}
 
 KivWString::KivWString(KivWString&& other) noexcept
     : KivSerializableArray<char16_t>(std::move(other)),
       m_hash(other.m_hash),
       m_hashScale(other.m_hashScale),
-      m_hashOpen(other.m_hashOpen) {
+      m_hashOpen(other.m_hashOpen),
+      m_scaleKnown(other.m_scaleKnown) {
   other.m_hash = 0;
   other.m_hashOpen = false;
 }
@@ -211,6 +214,7 @@ KivWString& KivWString::operator=(const KivWString& other) {
   m_hash = other.m_hash;
   m_hashScale = other.m_hashScale;
   m_hashOpen = other.m_hashOpen;
+  m_scaleKnown = other.m_scaleKnown;
   return *this;
 }
 
@@ -221,6 +225,7 @@ KivWString& KivWString::operator=(KivWString&& other) noexcept {
   m_hash = other.m_hash;
   m_hashScale = other.m_hashScale;
   m_hashOpen = other.m_hashOpen;
+  m_scaleKnown = other.m_scaleKnown;
   other.m_hash = 0;
   other.m_hashOpen = false;
   return *this;
@@ -253,7 +258,7 @@ void KivWString::appendUnits(const char16_t* units, unsigned total, const KivWSt
   const unsigned old = m_count ? m_count - 1 : 0;
   const bool canContinue = m_hashOpen;
   // Read before the buffer changes: whole may be this string.
-  const bool wholeOpen = whole && whole->m_hashOpen;
+  const bool wholeOpen = whole && whole->m_hashOpen && whole->m_scaleKnown;
   const uint32_t wholeHash = wholeOpen ? whole->m_hash : 0;
   const uint32_t wholeScale = wholeOpen ? whole->m_hashScale : 1;
   const bool aliased = m_pData && units >= m_pData && units < m_pData + m_capacity;
@@ -294,6 +299,7 @@ void KivWString::computeHash() {
   uint32_t bytes = 0;
   m_hash = continueHash(m_pData, m_count - 1, 0, &complete, &bytes);
   m_hashScale = powerOf31(bytes);
+  m_scaleKnown = true;
   m_hashOpen = hashStaysOpen(complete);
 }
 
@@ -393,9 +399,10 @@ KivWString KivWString::operator+(const KivWString& other) const {
     if (s.m_count == a + b + 1) {
       if (a) std::memcpy(s.m_pData, m_pData, a * sizeof(char16_t));
       std::memcpy(s.m_pData + a, other.m_pData, (b + 1) * sizeof(char16_t));
-      if (m_hashOpen && other.m_hashOpen) {
+      if (m_hashOpen && other.m_hashOpen && other.m_scaleKnown) {
         s.m_hash = m_hash * other.m_hashScale + other.m_hash;
         s.m_hashScale = m_hashScale * other.m_hashScale;
+        s.m_scaleKnown = m_scaleKnown;
         s.m_hashOpen = true;
       } else {
         s.computeHash();

@@ -82,11 +82,15 @@ class KivWString : public KivSerializableArray<char16_t> {
     // across the seam), room in the buffer, a short piece of another string.
     const unsigned total = other.m_count;
     const unsigned grown = m_count - 1 + total;
-    if (m_hashOpen & other.m_hashOpen & (grown <= m_capacity) & (total <= kShortUnits) & (&other != this)) {
+    if (m_hashOpen & other.m_hashOpen & other.m_scaleKnown & (grown <= m_capacity) & (total <= kShortUnits) &
+        (&other != this)) {
       copyShort(m_pData + (m_count - 1), other.m_pData, total);
       m_count = grown;
       m_hash = m_hash * other.m_hashScale + other.m_hash;
-      m_hashScale *= other.m_hashScale;
+      // The scale is left to be worked out when it is needed (this string
+      // appended to another): keeping it here too was a second chain of
+      // multiplications through memory on every append.
+      m_scaleKnown = false;
       return *this;
     }
     return appendSlow(other);
@@ -242,14 +246,15 @@ class KivWString : public KivSerializableArray<char16_t> {
   unsigned invalidLength() const;
 
   uint32_t m_hash = 0;
-  // 31^(bytes of the UTF-8 form), valid while m_hashOpen: what the hash of a
-  // text appended to this one is multiplied by.
+  // 31^(bytes of the UTF-8 form), valid while m_hashOpen and m_scaleKnown:
+  // what the hash of a text appended to this one is multiplied by.
   uint32_t m_hashScale = 1;
   // True while the hash covers every unit of the text, none of them 0, and
   // the text does not end in the first half of a surrogate pair (which a
   // second half appended would join): appending may then continue the hash
   // instead of starting over.
   bool m_hashOpen = false;
+  bool m_scaleKnown = false;
 };
 
 // The UTF-8 form of a KivWString followed by a 0 byte; its count is the byte

@@ -257,6 +257,23 @@ TEST(KivWString, IncrementalHashEqualsAFreshOne) {
     const std::u16string twice = expected + expected + std::u16string(c.pieces.front().view());
     const KivWString freshDoubled(twice.data(), static_cast<unsigned>(twice.size()));
     EXPECT_EQ(doubled.hash(), freshDoubled.hash()) << c.name;
+
+    // The built string as the appended side, whose hash scale the short
+    // appends left to be worked out: behind a prefix, appended, then the
+    // result appended again.
+    const KivWString prefixed = KivWString("p") + appended;
+    KivWString outer("q");
+    outer += appended;
+    outer += appended + c.pieces.front();
+    KivWString last("z");
+    last += outer;
+    const std::u16string outerUnits = u"q" + expected + expected + std::u16string(c.pieces.front().view());
+    const KivWString freshOuter(outerUnits.data(), static_cast<unsigned>(outerUnits.size()));
+    const std::u16string lastUnits = u"z" + outerUnits;
+    const KivWString freshLast(lastUnits.data(), static_cast<unsigned>(lastUnits.size()));
+    EXPECT_EQ(prefixed.hash(), utf8Hash(prefixed)) << c.name;
+    EXPECT_EQ(outer.hash(), freshOuter.hash()) << c.name;
+    EXPECT_EQ(last.hash(), freshLast.hash()) << c.name;
   }
 
   // UTF-8 appended straight from the text decodes as the constructor does,
