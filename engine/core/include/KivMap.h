@@ -6,8 +6,9 @@
 // as KivWString) is ordered by it; integers, enums and pointers are compared
 // as unsigned numbers (pointer keys and 32-bit handles: use uintptr_t).
 //
-// Nodes are allocated one by one from the current heap; a node keeps its
-// address until that node itself is erased (erase never copies one node into
+// Nodes are allocated one by one from the current heap (a subclass may keep
+// them elsewhere: allocateNode / releaseNode); a node keeps its address
+// until that node itself is erased (erase never copies one node into
 // another). Absent nodes are answered as null: find of a missing key, insert of
 // an existing key, first() of an empty map, next() after the last node.
 // A walk: for (auto* n = map.first(); n; n = map.next(n)), in increasing key
