@@ -254,13 +254,9 @@ void KivWString::assignUnits(const char16_t* units, unsigned n) {
   computeHash();
 }
 
-void KivWString::appendUnits(const char16_t* units, unsigned total, const KivWString* whole) {
+void KivWString::appendUnits(const char16_t* units, unsigned total, PieceHash piece) {
   const unsigned old = m_count ? m_count - 1 : 0;
   const bool canContinue = m_hashOpen;
-  // Read before the buffer changes: whole may be this string.
-  const bool wholeOpen = whole && whole->m_hashOpen && whole->m_scaleKnown;
-  const uint32_t wholeHash = wholeOpen ? whole->m_hash : 0;
-  const uint32_t wholeScale = wholeOpen ? whole->m_hashScale : 1;
   const bool aliased = m_pData && units >= m_pData && units < m_pData + m_capacity;
   const size_t offset = aliased ? static_cast<size_t>(units - m_pData) : 0;
   resize(old + total, false);
@@ -271,11 +267,11 @@ void KivWString::appendUnits(const char16_t* units, unsigned total, const KivWSt
     computeHash();
     return;
   }
-  if (wholeOpen) {
+  if (piece.known) {
     // The appended text's own hash covers its UTF-8 bytes from 0, so the
     // sum is this hash shifted past them plus that hash: no unit is read.
-    m_hash = m_hash * wholeScale + wholeHash;
-    m_hashScale *= wholeScale;
+    m_hash = m_hash * piece.scale + piece.hash;
+    m_hashScale *= piece.scale;
     return;
   }
   bool complete = false;
@@ -370,7 +366,11 @@ KivWString KivWString::fromFloat(float value, unsigned decimals) {
 // ---- concatenation
 
 KivWString& KivWString::appendSlow(const KivWString& other) {
-  if (other.m_count != 0) appendUnits(other.m_pData, other.m_count, &other);
+  // The piece's hash is read before the buffer changes: other may be this
+  // string.
+  PieceHash piece;
+  if (other.m_hashOpen && other.m_scaleKnown) piece = {true, other.m_hash, other.m_hashScale};
+  if (other.m_count != 0) appendUnits(other.m_pData, other.m_count, piece);
   return *this;
 }
 
@@ -378,12 +378,28 @@ KivWString& KivWString::operator+=(const char* utf8) {
   // Short text is decoded on the stack and appended from there: no string of
   // its own (a UTF-8 byte never gives more than one unit).
   constexpr size_t kLocal = 128;
+  char16_t local[kLocal];
+  if (utf8) {
+    // Plain ASCII (most literals) is widened and hashed in one pass, its
+    // bytes being its UTF-8 form, and joins as a piece of known hash.
+    const auto* b = reinterpret_cast<const unsigned char*>(utf8);
+    uint32_t h = 0;
+    unsigned k = 0;
+    for (; k + 1 < kLocal && b[k] - 1u < 0x7Fu; ++k) {
+      local[k] = b[k];
+      h = h * 31u + b[k];
+    }
+    if (b[k] == 0) {
+      local[k] = 0;
+      appendUnits(local, k + 1, PieceHash{true, h, powerOf31(k)});
+      return *this;
+    }
+  }
   const size_t n = utf8 ? std::strlen(utf8) : 0;
   if (n >= kLocal) return *this += KivWString(utf8);
-  char16_t local[kLocal];
   const size_t units = n ? utf8ToUtf16(utf8, n, local) : 0;
   local[units] = 0;
-  appendUnits(local, static_cast<unsigned>(units) + 1);
+  appendUnits(local, static_cast<unsigned>(units) + 1, PieceHash{});
   return *this;
 }
 

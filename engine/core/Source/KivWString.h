@@ -236,9 +236,15 @@ class KivWString : public KivSerializableArray<char16_t> {
   KivWString& appendSlow(const KivWString& other);
   void assignUtf8(const char* bytes, size_t n);
   void assignUnits(const char16_t* units, unsigned n);
-  // Appends n units (the last of them the terminator); whole, when given, is
-  // the string those units are, whose cached hash can then be reused.
-  void appendUnits(const char16_t* units, unsigned n, const KivWString* whole = nullptr);
+  // The hash and scale of a piece about to be appended, when known.
+  struct PieceHash {
+    bool known = false;
+    uint32_t hash = 0;
+    uint32_t scale = 1;
+  };
+  // Appends n units (the last of them the terminator); a known piece hash is
+  // joined to this one instead of hashing the units.
+  void appendUnits(const char16_t* units, unsigned n, PieceHash piece);
   // What m_hashOpen becomes after hashing the units: complete is false when
   // the hash stopped at a 0 unit.
   bool hashStaysOpen(bool complete) const;

@@ -286,6 +286,12 @@ TEST(KivWString, IncrementalHashEqualsAFreshOne) {
     EXPECT_TRUE(log.contains("Bad input?"));
     EXPECT_EQ(units(s), u"a\ufffd\U0001F600");
     EXPECT_EQ(s.hash(), utf8Hash(s));
+    // Plain ASCII after a first half of a pair left at the end.
+    KivWString half(u"x\xD83D", 2);
+    half += "y";
+    half += "";
+    EXPECT_EQ(units(half), u"x\xD83Dy");
+    EXPECT_EQ(half.hash(), utf8Hash(half));
   }
 
   // A piece whose hash went stale by a raw edit is read unit by unit.
