@@ -1,6 +1,9 @@
 # make run   - release build, demo data, the game in a window (under Xvfb without a display)
-# make test  - sanitizer build, every test and every fuzz corpus replay, then make tsan
+# make test  - sanitizer build, every test and every fuzz corpus replay, then
+#              make tsan and make plain
 # make tsan  - ThreadSanitizer build of the tests that start threads, run
+# make plain - build without sanitizers (the pools ASan builds switch off),
+#              every test and every fuzz corpus replay
 # make bench - release build of the benchmarks, run them all
 # make fuzz  - clang + libFuzzer build of the fuzz targets (TinyXML built from
 #              Debian's source package), then every target fuzzed in a normal
@@ -12,8 +15,9 @@ REL_DIR := build/release
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
 TSAN_DIR := build/tsan
+PLAIN_DIR := build/plain
 
-.PHONY: all deps test tsan run bench fuzz clean
+.PHONY: all deps test tsan plain run bench fuzz clean
 
 all: run
 
@@ -27,6 +31,7 @@ test: deps $(TEST_DIR)/CMakeCache.txt
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	bash tools/run-tests.sh $(TEST_DIR)
 	$(MAKE) --no-print-directory tsan
+	$(MAKE) --no-print-directory plain
 
 $(TSAN_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DKIV_TSAN=ON
@@ -34,6 +39,13 @@ $(TSAN_DIR)/CMakeCache.txt: | deps
 tsan: deps $(TSAN_DIR)/CMakeCache.txt
 	cmake --build $(TSAN_DIR) -j $(JOBS)
 	bash tools/run-tests.sh $(TSAN_DIR)
+
+$(PLAIN_DIR)/CMakeCache.txt: | deps
+	cmake -S . -B $(PLAIN_DIR) -DCMAKE_BUILD_TYPE=Debug
+
+plain: deps $(PLAIN_DIR)/CMakeCache.txt
+	cmake --build $(PLAIN_DIR) -j $(JOBS)
+	bash tools/run-tests.sh $(PLAIN_DIR)
 
 $(REL_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(REL_DIR) -DCMAKE_BUILD_TYPE=Release -DKIV_TESTS=OFF

@@ -352,7 +352,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What a first screen makes once for the process (text and audio
     // singletons, the settings file) before anything is counted.
     static const char warm[] = "t|60|10\nu\nc|playSound|none\ne|warm\n";
-    run(reinterpret_cast<const uint8_t*>(warm), sizeof warm - 1);
+    // Twice: the document pools of a build without ASan keep one chunk
+    // each for the process once a document has come and gone, and that
+    // first happens while the first pass's screen is torn down.
+    for (int pass = 0; pass < 2; ++pass) run(reinterpret_cast<const uint8_t*>(warm), sizeof warm - 1);
     EventManager::getInstance()->update(0);
     return true;
   }();
