@@ -45,7 +45,8 @@ uniform vec2 u_texCoordOffset;
 void main()
 {
     vec4 colour = u_colour;
-    if (u_enableVertexColour != 0) colour *= v_colour;
+    // Vertex colours arrive as bytes (0-255), not normalised.
+    if (u_enableVertexColour != 0) colour *= v_colour * (1.0 / 255.0);
     if (u_enableTexture != 0)
         gl_FragColor = texture2D(s_texture, v_texCoord + u_texCoordOffset) * colour;
     else
