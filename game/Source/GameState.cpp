@@ -19,6 +19,7 @@
 #include "KivLog.h"
 #include "LayerListing.h"
 #include "Memory.h"
+#include "PageMeshCurl.h"
 #include "ProfileStore.h"
 #include "ResourceManager.h"
 #include "Serializer.h"
@@ -47,6 +48,8 @@ GameState::GameState() {
 GameState::~GameState() {
   if (!m_orphaned && !m_isRoot && m_registered)
     if (GameManager* games = GameManager::existingInstance()) games->unregisterState(m_registeredName, this);
+  delete m_pPageCurl;  // leaves the game layer first
+  m_pPageCurl = nullptr;
   deleteUIManager();
   for (BufferedEffect* effect : m_effects) delete effect;
   m_effects.clear();

@@ -25,6 +25,7 @@
 
 class BufferedEffect;
 class GameUIManager;
+class PageMeshCurl;
 class ProfileStore;
 class Serializer;
 class TiXmlElement;
@@ -218,6 +219,12 @@ class GameState : public GameStateBase, public UIListener {
   float getTimeDelay() const { return m_timeDelay; }
   void setTimeDelay(float seconds) { m_timeDelay = seconds; }
 
+  // The flutter of the lying book's corner: once per state (not when the
+  // state has one or has no game layer), a mirrored corner mesh at (511, 347)
+  // in the game layer's 2D layer, owned by the state.
+  void createPageCurl();
+  PageMeshCurl* getPageCurl() const { return m_pPageCurl; }
+
  protected:
   // The screen furniture's steps (GameStateHud.cpp). initHud: the
   // "HudLayer" shown, its "timeRemaining", "pauseButton" and "pauseText"
@@ -325,4 +332,6 @@ class GameState : public GameStateBase, public UIListener {
   uint8_t m_ribbonHovered = 0;
   float m_clickCooldown = 0.0f;
   float m_timeDelay = 0.0f;
+
+  PageMeshCurl* m_pPageCurl = nullptr;
 };
