@@ -19,6 +19,18 @@
 #include "ShaderMap.h"
 #include "Thread.h"
 
+// The demo shader demo/DefaultShaders/<name>.shader built on the current
+// context; null when it does not build.
+inline ShaderGLSL* buildDemoShader(const char* name) {
+  std::ifstream in(std::string(KIV_SOURCE_ROOT) + "/demo/DefaultShaders/" + name + ".shader",
+                   std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::unique_ptr<ShaderGLSL> shader(buildShaderFromText(text.str(), name));
+  if (!shader || !shader->getProgram()) return nullptr;
+  return shader.release();
+}
+
 // Opens the pbuffer, wires the data and graphics layers with the pbuffer as
 // the presenter, and builds the demo shader demo/DefaultShaders/<name>.shader.
 // Null when the pbuffer or the shader cannot be made.
@@ -32,13 +44,7 @@ inline ShaderGLSL* openBenchGL(Pbuffer& pbuffer, const char* name) {
   wireGraphics();
   setPresenter(&pbuffer);
   ShaderMap::create();
-  std::ifstream in(std::string(KIV_SOURCE_ROOT) + "/demo/DefaultShaders/" + name + ".shader",
-                   std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::unique_ptr<ShaderGLSL> shader(buildShaderFromText(text.str(), name));
-  if (!shader || !shader->getProgram()) return nullptr;
-  return shader.release();
+  return buildDemoShader(name);
 }
 
 struct BenchScene {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "EglPbuffer.h"
+#include "RawProgram.h"
 
 #ifndef KIV_BENCH_REFERENCE
 #include <fstream>
@@ -141,19 +142,7 @@ struct RawProgram {
     const char* fs =
         "precision mediump float; uniform sampler2D s_texture; uniform vec4 u_colour; varying vec2 v_uv;\n"
         "void main() { gl_FragColor = texture2D(s_texture, v_uv) * u_colour; }";
-    GLuint v = glCreateShader(GL_VERTEX_SHADER), f = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(v, 1, &vs, nullptr);
-    glShaderSource(f, 1, &fs, nullptr);
-    glCompileShader(v);
-    glCompileShader(f);
-    program = glCreateProgram();
-    glAttachShader(program, v);
-    glAttachShader(program, f);
-    glBindAttribLocation(program, 0, "a_position");
-    glBindAttribLocation(program, 2, "a_texCoord");
-    glLinkProgram(program);
-    glDeleteShader(v);
-    glDeleteShader(f);
+    program = linkRawProgram(vs, fs);
     mvp = glGetUniformLocation(program, "u_mvp");
     colour = glGetUniformLocation(program, "u_colour");
     sampler = glGetUniformLocation(program, "s_texture");

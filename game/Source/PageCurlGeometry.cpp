@@ -20,6 +20,38 @@ float rowY(int row) { return 1.0f - 2.0f * float(row) / float(kQuadRows); }
 
 void setWhite(uint8_t* c) { c[0] = c[1] = c[2] = c[3] = 255; }
 
+// What does not depend on the curl: per vertex the distance from the cone's
+// apex and the angle from the spine, seen from the apex.
+struct ConeTable {
+  float radius[kVertices];
+  float alpha[kVertices];
+  ConeTable() {
+    for (int r = 0; r < kRows; ++r) {
+      const float ry = 2.0f * float(r) / float(kQuadRows);
+      for (int c = 0; c < kColumns; ++c) {
+        const float rx = c == 0 ? 0.0f : 2.0f * float(c - 1) / 63.0f;
+        const int i = r * kColumns + c;
+        radius[i] = std::sqrt(rx * rx + (ry + kApex) * (ry + kApex));
+        alpha[i] = std::asin(rx / radius[i]);
+      }
+    }
+  }
+};
+
+const ConeTable& coneTable() {
+  static const ConeTable table;
+  return table;
+}
+
+// cos(2 atan2(y, x) + a) without the angle: the double angle from the
+// point's own cosine and sine.
+float doubleAngleShade(float y, float x, float cosA, float sinA) {
+  const float n = x * x + y * y;
+  if (!(n > 0.0f)) return cosA;
+  const float cos2 = (x * x - y * y) / n, sin2 = 2.0f * x * y / n;
+  return cos2 * cosA - sin2 * sinA;
+}
+
 }  // namespace
 
 float flatT(int column, bool mirrored) {
@@ -81,8 +113,9 @@ void computeCurl(float curl, const Shape& shape, float* positions, uint8_t* colo
     turn = kPi * f * f;
   }
   const float bend = 2.0f * e - 1.0f;
-  const float cone = 0.4f * kPi * (bend * bend) * (bend * bend) + 0.1f * kPi;
-  const float sinB = std::sin(cone), cosB = std::cos(cone);
+  const float coneAngle = 0.4f * kPi * (bend * bend) * (bend * bend) + 0.1f * kPi;
+  const float sinB = std::sin(coneAngle), cosB = std::cos(coneAngle);
+  const float inverseSinB = 1.0f / sinB;
   const float sinA = std::sin(turn), cosA = std::cos(turn);
   const bool flatCone = !(cosB > 0.00001f);
   // The lying page's outer edge darkens once the turning page has swung
@@ -90,9 +123,9 @@ void computeCurl(float curl, const Shape& shape, float* positions, uint8_t* colo
   const float s0 = (turn - 0.4f * kPi) / (0.6f * kPi);
   const float edgeShade = s0 <= 0.0f ? 1.0f : std::max(0.0f, 0.875f - s0);
   const float side = shape.mirrored ? -0.5f : 0.5f;
+  const ConeTable& cone = coneTable();
 
   for (int r = 0; r < kRows; ++r) {
-    const float ry = 2.0f * float(r) / float(kQuadRows);
     for (int c = 0; c < kColumns; ++c) {
       const int i = r * kColumns + c;
       float* xy = positions + 2 * i;
@@ -104,16 +137,13 @@ void computeCurl(float curl, const Shape& shape, float* positions, uint8_t* colo
         setWhite(rgba);
         continue;
       }
-      const float t = c == 0 ? 0.0f : float(c - 1) / 63.0f;
-      const float rx = 2.0f * t;
-      const float radius = std::sqrt(rx * rx + (ry + kApex) * (ry + kApex));
-      const float alpha = std::asin(rx / radius);
-      const float beta = alpha / sinB;
+      const float radius = cone.radius[i];
+      const float beta = cone.alpha[i] * inverseSinB;
       const float px = radius * sinB * std::sin(beta);
       const float q = radius * sinB * (1.0f - std::cos(beta));
       const float py = radius - kApex - q * sinB;
       const float pz = q * cosB;
-      float shade = flatCone ? cosA : std::cos(2.0f * std::atan2(pz / cosB, px + 0.001f) + turn);
+      float shade = flatCone ? cosA : doubleAngleShade(pz / cosB, px + 0.001f, cosA, sinA);
       float X = px * cosA - pz * sinA;
       const float Z = px * sinA + pz * cosA;
       const float k = shape.corner ? 1.0f : kEye / (kEye - Z);
