@@ -123,7 +123,8 @@ struct RawCurl {
 // engine's slots (0 position, 1 colour, 2 texture coordinates).
 struct RawPageProgram {
   GLuint program = 0;
-  GLint mvp = -1, colour = -1, vertexColour = -1, texturing = -1, sampler = -1, combine = -1, offset = -1;
+  GLint mvp = -1, colour = -1, vertexColour = -1, texturing = -1, sampler = -1, combine = -1, offset = -1,
+        scale = -1;
 
   static std::string section(const std::string& text, const std::string& tag) {
     const size_t from = text.find("#" + tag + "\n"), to = text.find("#end" + tag);
@@ -144,6 +145,7 @@ struct RawPageProgram {
     sampler = glGetUniformLocation(program, "s_texture");
     combine = glGetUniformLocation(program, "u_colorCombineMode");
     offset = glGetUniformLocation(program, "u_texCoordOffset");
+    scale = glGetUniformLocation(program, "u_texCoordScale");
     return program != 0;
   }
   ~RawPageProgram() { glDeleteProgram(program); }
@@ -189,6 +191,7 @@ void rawDraw(const RawPageProgram& raw, const RawCurl& curl, GLuint front, GLuin
   glUniform1i(raw.sampler, 0);
   glUniform1i(raw.combine, 0);
   glUniform2f(raw.offset, 0, 0);
+  glUniform2f(raw.scale, 1, 1);
   glViewport(0, 0, kWidth, kHeight);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);

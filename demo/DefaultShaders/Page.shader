@@ -15,6 +15,7 @@ u_enableTexture : UNIFORM_ENABLE_TEXTURE
 s_texture : UNIFORM_TX_SAMPLE_UNIT
 u_colorCombineMode : COLOR_COMBINE_MODE
 u_texCoordOffset : TEXCOORD_OFFSET
+u_texCoordScale : TEXCOORD_SCALE
 #enduniforms
 
 #vert
@@ -42,13 +43,16 @@ uniform sampler2D s_texture;
 varying vec4 v_colour;
 varying vec2 v_texCoord;
 uniform vec2 u_texCoordOffset;
+// The texture coordinates are made for the page pictures' textures; another
+// texture of another size (a render target) is read over the same pixels.
+uniform vec2 u_texCoordScale;
 void main()
 {
     vec4 colour = u_colour;
     // Vertex colours arrive as bytes (0-255), not normalised.
     if (u_enableVertexColour != 0) colour *= v_colour * (1.0 / 255.0);
     if (u_enableTexture != 0)
-        gl_FragColor = texture2D(s_texture, v_texCoord + u_texCoordOffset) * colour;
+        gl_FragColor = texture2D(s_texture, v_texCoord * u_texCoordScale + u_texCoordOffset) * colour;
     else
         gl_FragColor = colour;
 }

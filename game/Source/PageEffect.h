@@ -11,9 +11,8 @@
 // was before the turn, with alpha 0 (the screen shows the new page by other
 // means), and takes the mesh out of the source layer.
 //
-// The render target's picture is read with the page pictures' texture
-// scale: an effect whose size is not that of the pictures' textures shows
-// the page scaled. Without the front picture the page has no background
+// The mesh reads the render target over the page picture's pixels, whatever
+// the effect's size. Without the front picture the page has no background
 // (the mesh logs it once); the effect still runs and ends. Main thread only.
 #pragma once
 #include <cstdint>

@@ -42,6 +42,8 @@ PageEffect::PageMesh::PageMesh(bool mirrored, bool corner) {
   if (sized) {
     uScale = imageScale(sized->getImageWidth(), sized->getTextureWidth());
     vScale = imageScale(sized->getImageHeight(), sized->getTextureHeight());
+    m_uvTextureWidth = sized->getTextureWidth();
+    m_uvTextureHeight = sized->getTextureHeight();
     m_halfWidth = float(sized->getImageWidth()) * 0.5f;
     m_halfHeight = float(sized->getImageHeight()) * 0.5f;
   }
@@ -83,14 +85,26 @@ void PageEffect::PageMesh::reloadTextures() {
   m_pBackTexture = findPicture(kBackPicture);
 }
 
+Vector2 PageEffect::PageMesh::textureScale(const GxTexture* texture) const {
+  if (!texture || !texture->getTextureWidth() || !texture->getTextureHeight() || !m_uvTextureWidth)
+    return Vector2{1.0f, 1.0f};
+  return Vector2{float(m_uvTextureWidth) / float(texture->getTextureWidth()),
+                 float(m_uvTextureHeight) / float(texture->getTextureHeight())};
+}
+
 void PageEffect::PageMesh::PageShader::bind() {
   static const KivWString kOffset("u_texCoordOffset");
+  static const KivWString kScale("u_texCoordScale");
   const bool front = m_pMesh->isFrontPass();
   KIV_GL(glEnable(GL_CULL_FACE));
   KIV_GL(glCullFace(front ? GL_BACK : GL_FRONT));
   GraphicsManager* graphics = GraphicsManager::getInstance();
-  graphics->bindTexture(front ? m_pMesh->getFrontTexture() : m_pMesh->getBackTexture(), 0);
-  if (ShaderGLSL* shader = graphics->getCurrentShader()) shader->setVec2(kOffset, Vector2{0.0f, 0.0f});
+  GxTexture* texture = front ? m_pMesh->getFrontTexture() : m_pMesh->getBackTexture();
+  graphics->bindTexture(texture, 0);
+  if (ShaderGLSL* shader = graphics->getCurrentShader()) {
+    shader->setVec2(kOffset, Vector2{0.0f, 0.0f});
+    shader->setVec2(kScale, m_pMesh->textureScale(texture));
+  }
 }
 
 void PageEffect::PageMesh::PageShader::unbind() { KIV_GL(glDisable(GL_CULL_FACE)); }

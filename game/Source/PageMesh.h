@@ -30,7 +30,10 @@ class PageEffect::PageMesh : public GxActor2DMesh {
     explicit PageShader(PageMesh* mesh) : m_pMesh(mesh) {}
     // Culling on: back faces culled and the front texture bound on unit 0
     // in the front pass, front faces culled and the back texture in the back
-    // pass; "u_texCoordOffset" (0, 0).
+    // pass; "u_texCoordOffset" (0, 0); "u_texCoordScale" the size of the
+    // texture the coordinates were made for over the bound one's (1 for the
+    // page pictures), so that a render target of any size is read over the
+    // same pixels as the pictures.
     void bind() override;
     // Culling off.
     void unbind() override;
@@ -74,6 +77,8 @@ class PageEffect::PageMesh : public GxActor2DMesh {
   // The "VERTEX" set (x, y per vertex) and the "COLS" set (R, G, B, A).
   const float* getPositions() const { return m_pPositions; }
   const uint8_t* getColours() const { return m_pColours; }
+  // u_texCoordScale for a texture: (1, 1) for null or the pictures' size.
+  Vector2 textureScale(const GxTexture* texture) const;
 
  private:
   PageShader m_shader{this};
@@ -86,6 +91,9 @@ class PageEffect::PageMesh : public GxActor2DMesh {
   float m_halfWidth = 0.0f;
   float m_halfHeight = 0.0f;
   GxMesh* m_pGeometry = nullptr;
+  // The allocated size of the picture texture the coordinates were made for.
+  uint32_t m_uvTextureWidth = 0;
+  uint32_t m_uvTextureHeight = 0;
   float* m_pPositions = nullptr;
   uint8_t* m_pColours = nullptr;
 };

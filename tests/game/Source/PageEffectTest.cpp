@@ -116,14 +116,15 @@ TEST_F(PageEffectTest, TheTurnDrawsOnTheScreenThroughTheMesh) {
   UILayer* layer = screen();
   layer->setActive(true);           // an active screen updates its 2D layer, the mesh with it
   drawable(bg)->setVisible(false);  // the spread on black
-  // A target of the pictures' size: the mesh reads it at their texture scale.
-  PageEffect effect(512, 340, layer->getLayer2D(), layer, true);
+  PageEffect effect(1024, 768, layer->getLayer2D(), layer, true);
   GLTestContext::clear({0, 0, 0, 255});
   GraphicsManager::getInstance()->update(16);
-  // Flat: the page picture (the target's corner, read at the pictures'
-  // scale) on both pages.
+  // Flat: the page picture from the target's corner, with the title on it
+  // where it stood before the turn.
   EXPECT_EQ(gl.pixel(511 + 128, 347), (Rgba{200, 40, 40, 255}));
   EXPECT_EQ(gl.pixel(511 - 128, 347), (Rgba{200, 40, 40, 255}));
+  EXPECT_EQ(gl.pixel(450, 320), (Rgba{0, 250, 0, 255}));
+  EXPECT_EQ(gl.pixel(511 - 258, 347), (Rgba{0, 0, 0, 255}));
   effect.update(2.0f);
   GraphicsManager::getInstance()->update(16);
   EXPECT_EQ(gl.pixel(511 - 128, 347), (Rgba{40, 60, 200, 255}));  // turned over: the back picture
