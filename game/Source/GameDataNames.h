@@ -48,8 +48,13 @@ struct PackageName {
   const char* file;
 };
 inline constexpr PackageName kPackages[] = {
-    {"Common", nullptr}, {"DefaultShaders", "Default.shader"}, {"States", nullptr},
-    {"Sound", nullptr},  {kMiniGamePackage, nullptr},          {kFrontendPackage, "blotchmap.png"},
+    {"Common", nullptr},
+    {"DefaultShaders", "Default.shader"},
+    {"States", nullptr},
+    {"Sound", nullptr},
+    {kMiniGamePackage, nullptr},
+    {kFrontendPackage, "blotchmap.png"},
+    {kFrontendPackage, "Frontpages.png"},
 };
 
 // The sounds of the screen furniture: the delayed click of a press, the

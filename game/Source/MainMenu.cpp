@@ -82,6 +82,7 @@ void MainMenu::deleteModel() {
 void MainMenu::initState() {
   loadStateXml(KivWString(kMainMenuFile));
   setupUI();
+  createPageCurl();
 }
 
 void MainMenu::setupUI() {

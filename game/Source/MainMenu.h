@@ -135,6 +135,13 @@ class MainMenu : public GameState {
   // "playNow" := true, "incrementNextAutoPlay" := false; the chapter's list
   // queued when nothing is pending; the next entry pushed at once.
   void onCommand(UICommand& command) override;
+  // "showStory" fades the menu out through a page turn (fadeOutMenu); every
+  // other event goes to GameState.
+  void onUIEvent(KivUIEvent::UIEvent& event) override;
+  // The actors of the game layer fade out ("bfadeOut", or their own
+  // "outAnim") and are disabled while a forward page turn takes them; the
+  // cursor fades out. Nothing without a game layer or "bfadeOut".
+  void fadeOutMenu();
   // The menu's textures are not released yet (the menu loads none of its
   // own): nothing.
   void releaseMenuResources() {}

@@ -121,12 +121,14 @@ TEST_F(MainMenuFadeInTest, TheDemoMenuBlotsItsPageIntoView) {
   EXPECT_LT(title->getColor()[3], 255);
   GraphicsManager::getInstance()->renderFrame(125);
   EXPECT_EQ(title->getColor()[3], 255);
-  // Back in place: above the background, which never left.
+  // Back in place: above the backdrop and the book ("bgback", "bg", each a
+  // sprite and a label), which never left.
   std::vector<GxActor2D*> drawn;
   for (GxActor2D* a : game->getLayer2D()->getActors()) drawn.push_back(a);
-  ASSERT_GE(drawn.size(), 3u);
-  EXPECT_EQ(drawn[0], actor(menu, "GameLayer", "bg")->getGxActor());
-  EXPECT_EQ(drawn[2], title);
+  ASSERT_GE(drawn.size(), 5u);
+  EXPECT_EQ(drawn[0], actor(menu, "GameLayer", "bgback")->getGxActor());
+  EXPECT_EQ(drawn[2], actor(menu, "GameLayer", "bg")->getGxActor());
+  EXPECT_EQ(drawn[4], title);
   for (const std::string& line : m_log.messages())
     for (const char* complaint : {"is not loaded: blotch", "OpenGL error"})
       EXPECT_EQ(line.find(complaint), std::string::npos) << line;
