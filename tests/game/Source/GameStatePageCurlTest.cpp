@@ -14,8 +14,8 @@ class GameStatePageCurlTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    addState("MainMenu", R"(<UILayer id="GameLayer"><UIActor id="box" border="0,0,10,10"/></UILayer>
-                            <UILayer id="CursorLayer"/>)");
+    addState("Journal", R"(<UILayer id="GameLayer"><UIActor id="box" border="0,0,10,10"/></UILayer>
+                           <UILayer id="CursorLayer"/>)");
     addState("Credits", R"(<UILayer id="CursorLayer"/>)");
     GameUIManager::setHoldBack(-1);
   }
@@ -24,15 +24,15 @@ class GameStatePageCurlTest : public GameTest {
 }  // namespace
 
 TEST_F(GameStatePageCurlTest, OneMirroredCornerCurlInTheGameLayer) {
-  GameState* menu = push("MainMenu");
-  ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->getPageCurl(), nullptr);
-  menu->createPageCurl();
-  PageMeshCurl* curl = menu->getPageCurl();
+  GameState* journal = push("Journal");
+  ASSERT_NE(journal, nullptr);
+  EXPECT_EQ(journal->getPageCurl(), nullptr);
+  journal->createPageCurl();
+  PageMeshCurl* curl = journal->getPageCurl();
   ASSERT_NE(curl, nullptr);
-  menu->createPageCurl();
-  EXPECT_EQ(menu->getPageCurl(), curl);
-  GxLayer2D* layer = menu->getGameLayer()->layer->getLayer2D();
+  journal->createPageCurl();
+  EXPECT_EQ(journal->getPageCurl(), curl);
+  GxLayer2D* layer = journal->getGameLayer()->layer->getLayer2D();
   EXPECT_EQ(curl->getLayer(), layer);
   EXPECT_EQ(layer->getActors().back()->value, curl);
   EXPECT_EQ(curl->getPosition()->x, 511.0f);
