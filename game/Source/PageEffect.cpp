@@ -1,11 +1,13 @@
 #include "PageEffect.h"
 
+#include "GraphicsManager.h"
 #include "GxActor2DSprite.h"
 #include "GxLayer2D.h"
 #include "GxRenderedTexture.h"
 #include "GxSpriteResource.h"
 #include "GxTexture.h"
 #include "PageMesh.h"
+#include "ShaderGLSL.h"
 
 namespace {
 // The centre of the spread on the virtual screen.
@@ -61,6 +63,9 @@ PageEffect::PageEffect(int width, int height, GxLayer2D* source, UILayer* uiLaye
   }
 
   bufferLayer(uiLayer, source, m_pEffectLayer);
+  // Between frames no program is in use (a frame ends with none): the
+  // current shader takes its program up again before this early render.
+  if (ShaderGLSL* shader = GraphicsManager::getInstance()->getCurrentShader()) shader->resetState();
   m_pEffectLayer->render();
   advance(0.0f);
   m_pMesh->setCurl(m_progress);

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Makes the demo's page pictures from nothing: the upper side of an open
-book's spread, "demo/UI_FrontendCommon/Frontpages.png", and the underside a
-turning page shows, "demo/UI_FrontendCommon/Backpages.png", both 512 x 340
-RGBA. Paper with a darker rim, a shadow along the spine and ruled lines; the
-underside is cooler and shows the lines faintly, mirrored.
+"""Makes the demo's page pictures from nothing: the upper side of an
+open book's spread, "demo/UI_FrontendCommon/Frontpages.png", and the
+underside a turning page shows, "demo/UI_FrontendCommon/Backpages.png", both
+512 x 340 RGBA: paper with a darker rim, a shadow along the spine and ruled
+lines; the underside is cooler and shows the lines faintly, mirrored.
 
 usage: make_page_pictures.py"""
 import os

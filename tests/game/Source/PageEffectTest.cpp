@@ -116,9 +116,15 @@ TEST_F(PageEffectTest, TheTurnDrawsOnTheScreenThroughTheMesh) {
   UILayer* layer = screen();
   layer->setActive(true);           // an active screen updates its 2D layer, the mesh with it
   drawable(bg)->setVisible(false);  // the spread on black
+  // Made between frames, as a screen's event makes it: the frame before
+  // ended with no program in use.
+  GraphicsManager::getInstance()->update(16);
+  GLTestContext::drainErrors();
   PageEffect effect(1024, 768, layer->getLayer2D(), layer, true);
+  EXPECT_TRUE(GLTestContext::drainErrors().empty());
   GLTestContext::clear({0, 0, 0, 255});
   GraphicsManager::getInstance()->update(16);
+  EXPECT_TRUE(GLTestContext::drainErrors().empty());
   // Flat: the page picture from the target's corner, with the title on it
   // where it stood before the turn.
   EXPECT_EQ(gl.pixel(511 + 128, 347), (Rgba{200, 40, 40, 255}));
