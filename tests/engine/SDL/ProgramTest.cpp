@@ -182,11 +182,12 @@ TEST_F(ProgramTest, StartsWindowedOnThePackedDemoArchiveAndEndsWithZeroOnSigterm
   // The root state pushed the intro (level 1), whose fade pushed the menu
   // (level 2).
   EXPECT_TRUE(waitForFileText(m_output, "[WD] Setting current resource level: 2", kStartMs)) << output();
-  // Frames run and present: away from the title, the buttons, the HUD and
-  // the cursor's sparkle (by the top left corner until the pointer moves)
-  // the picture is the menu's backdrop (16, 20, 36), once the menu draws.
+  // Frames run and present: away from the title, the book, the buttons, the
+  // HUD and the cursor's sparkle (by the top left corner until the pointer
+  // moves) the picture is the menu's backdrop (16, 20, 36), once the menu
+  // draws.
   for (const auto& [x, y] :
-       {std::pair{128 + 512, 128 + 384}, {128 + 100, 128 + 400}, {128 + 1000, 128 + 750}}) {
+       {std::pair{128 + 900, 128 + 400}, {128 + 100, 128 + 400}, {128 + 1000, 128 + 750}}) {
     std::array<uint8_t, 4> pixel{};
     for (int waited = 0; waited < kStartMs; waited += 100) {
       pixel = screenPixel(m_x.display(), x, y);
