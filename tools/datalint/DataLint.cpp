@@ -17,6 +17,7 @@
 #include "GameFlowXml.h"
 #include "GameManager.h"
 #include "KivWString.h"
+#include "UIClassRegistration.h"
 
 namespace {
 
@@ -82,6 +83,14 @@ class Lint {
     std::vector<const TiXmlElement*> actors, commands;
     std::set<std::string> layers, sliders;
     collect(root, actors, commands, layers);
+    std::vector<const TiXmlElement*> classed;
+    collectClassed(root, classed);
+    for (const TiXmlElement* element : classed) {
+      const std::string className = text(element, "class");
+      if (!isUIClassName(className.c_str()))
+        fault(file, text(element, "id"),
+              "class \"" + className + "\" names no UI class: a plain " + element->Value() + " is made");
+    }
     for (const TiXmlElement* actor : actors) {
       const std::string id = text(actor, "id");
       if (id == kTooltipActor || id == kChapterTitleActor) {
@@ -196,6 +205,15 @@ class Lint {
       if (type == "UICommand") commands.push_back(child);
       if (type == "UILayer") layers.insert(text(child, "id"));
       collect(child, actors, commands, layers);
+    }
+  }
+  // The layer and actor elements that name a class.
+  static void collectClassed(const TiXmlElement* element, std::vector<const TiXmlElement*>& out) {
+    for (const TiXmlElement* child = element->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+      const std::string type = child->Value();
+      if ((type == "UIActor" || type == "UILayer") && child->Attribute("class")) out.push_back(child);
+      collectClassed(child, out);
     }
   }
   bool loadQuietly(const std::string& file, TiXmlDocument& doc, TiXmlElement*& root,

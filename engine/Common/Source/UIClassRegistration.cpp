@@ -1,5 +1,6 @@
 #include "UIClassRegistration.h"
 
+#include <cstring>
 #include <new>
 
 #include "ClassHash.h"
@@ -54,4 +55,11 @@ void registerUIClasses() {
 void unregisterUIClasses() {
   FactoryManager* factories = FactoryManager::getInstance();
   for (const UIClassRow& row : kClasses) factories->removeClassFactory(classNameHash(row.name));
+}
+
+bool isUIClassName(const char* name) {
+  if (!name) return false;
+  for (const UIClassRow& row : kClasses)
+    if (std::strcmp(row.name, name) == 0) return true;
+  return false;
 }

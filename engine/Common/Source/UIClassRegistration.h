@@ -12,3 +12,5 @@
 void registerUIClasses();
 // Removes each row's factory again, in the same order.
 void unregisterUIClasses();
+// Whether the class table has a row of that name (what a UI file may name).
+bool isUIClassName(const char* name);

@@ -160,7 +160,11 @@ UIActor* makeActor(const TiXmlElement* element) {
   const KivWString className = attributeOf(element, "class");
   if (className.length() == 0) return new UIActor;
   KivObject* made = FactoryManager::getInstance()->create(className.hash());
-  if (!made) return new UIActor;
+  if (!made) {
+    KIV_LOG("The class \"%s\" of the UIActor \"%s\" is unknown - a plain UIActor is made",
+            uiAttributeText(element, "class"), uiAttributeText(element, "id"));
+    return new UIActor;
+  }
   if (auto* actor = dynamic_cast<UIActor*>(made)) return actor;
   KIV_LOG("The class \"%s\" of the UIActor \"%s\" is no UIActor - a plain UIActor is made",
           uiAttributeText(element, "class"), uiAttributeText(element, "id"));

@@ -89,7 +89,10 @@ void UIManager::loadLayer(UILayerPtr* record) {
   if (record->className.length() > 0) {
     KivObject* made = FactoryManager::getInstance()->create(record->className.hash());
     layer = dynamic_cast<UILayer*>(made);
-    if (made && !layer) {
+    if (!made) {
+      KIV_LOG("The class \"%s\" of the UILayer \"%s\" is unknown - a plain UILayer is made",
+              KivWStringToChar(record->className).c_str(), KivWStringToChar(record->id).c_str());
+    } else if (!layer) {
       KIV_LOG("The class \"%s\" of the UILayer \"%s\" is no UILayer - a plain UILayer is made",
               KivWStringToChar(record->className).c_str(), KivWStringToChar(record->id).c_str());
       delete made;

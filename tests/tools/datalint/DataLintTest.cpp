@@ -125,8 +125,7 @@ TEST_F(DataLintTest, MissingFilesPackagesAndStateLayoutsAreNamed) {
                "<KIV><UIManager><UILayer id=\"GameLayer\"/></UIManager></KIV>");
   EXPECT_EQ(lint(), (std::vector<std::string>{
                         "Common: package: folder missing", "DefaultShaders: Default.shader: missing",
-                        "UI_FrontendCommon: blotchmap.png: missing",
-                        "States/Journal.xml: file: missing",
+                        "UI_FrontendCommon: blotchmap.png: missing", "States/Journal.xml: file: missing",
                         "States/Credits.xml: root: no root element \"KIV\" or \"QNV\"",
                         "States/ExitScreen.xml: GameLayer: no layer \"GameLayer\" for the keys",
                         "States/ProfileCorruptScreen.xml: UIManager: no UIManager element with an id",
@@ -163,6 +162,12 @@ TEST_F(DataLintTest, TheMenusTooltipSliderAndLayerWordsAreChecked) {
        "States/MainMenu.xml: insertLayer: \"Options\" names no layer of the file", false},
       {"command=\"startDragSlider\" param=\"VolumeKnob\"", "command=\"startDragSlider\" param=\"Knob\"",
        "States/MainMenu.xml: startDragSlider: \"Knob\" names no slider of the file", false},
+      {"id=\"EFFECTSpin\" class=\"UIActorButton\"", "id=\"EFFECTSpin\" class=\"UIActorSprite\"",
+       "States/MainMenu.xml: EFFECTSpin: class \"UIActorSprite\" names no UI class: a plain UIActor is made",
+       false},
+      {"<UILayer id=\"OptionsLayer\"", "<UILayer id=\"OptionsLayer\" class=\"UILayerPopup\"",
+       "States/MainMenu.xml: OptionsLayer: class \"UILayerPopup\" names no UI class: a plain UILayer is made",
+       false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
