@@ -197,8 +197,10 @@ void CXvidDecoder::refillStream() {
 }
 
 int CXvidDecoder::claimSlot() {
-  if (m_readyCount == kRingSize) m_readyCount = kRingSize - 1;
-  return (m_readIndex + m_readyCount) % kRingSize;
+  // A full ring gives up its newest frame only once a picture replaces it: a
+  // call that makes none (the end of the stream) keeps it ready.
+  const int free = m_readyCount == kRingSize ? kRingSize - 1 : m_readyCount;
+  return (m_readIndex + free) % kRingSize;
 }
 
 int CXvidDecoder::decodeOne(int slot, void* bitstream, int length, xvid_dec_stats_t* stats) {

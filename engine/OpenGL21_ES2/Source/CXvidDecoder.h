@@ -77,7 +77,7 @@ class CXvidDecoder : public GxMoviePlayer {
   void advanceClock();
   void pace();
   // Target slot for the next picture: a full ring gives up its newest
-  // unshown frame. Under the mutex.
+  // unshown frame when a picture lands there. Under the mutex.
   int claimSlot();
   // One xvid decode call into the slot under the mutex; -1 when stopping.
   int decodeOne(int slot, void* bitstream, int length, xvid_dec_stats_t* stats);

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "TestAssert.h"
 
@@ -162,6 +164,34 @@ TEST(CXvidDecoder, TheEndOfStreamFlushDeliversTheHeldBackFrames) {
   ASSERT_TRUE(decoder.getFrame(frame));
   EXPECT_EQ(frame.frameNumber, decodedBefore);
   EXPECT_EQ(frame.readyTotal, 30u);
+}
+
+// A movie nobody looks at while it plays (its layer parked) still ends on
+// its last picture: the calls at the end that make no picture must not give
+// up the newest frame of a full ring.
+TEST(CXvidDecoder, AnUnreadMovieEndsOnItsLastPicture) {
+  for (const char* name : {"Movie640.m4v", "BFrames.m4v"}) {
+    SCOPED_TRACE(name);
+    std::vector<uint8_t> last;
+    {
+      CXvidDecoder reader;
+      reader.setPacing(false);
+      ASSERT_TRUE(reader.open(demoMovie(name).c_str(), false));
+      GxMovieFrame frame;
+      while (reader.step()) {
+        if (reader.getFrame(frame)) last.assign(frame.pixels, frame.pixels + frame.size);
+      }
+    }
+    CXvidDecoder unread;
+    unread.setPacing(false);
+    ASSERT_TRUE(unread.open(demoMovie(name).c_str(), false));
+    while (unread.step()) {
+    }
+    GxMovieFrame frame;
+    ASSERT_TRUE(unread.getFrame(frame));
+    ASSERT_EQ(frame.size, last.size());
+    EXPECT_TRUE(std::equal(last.begin(), last.end(), frame.pixels));
+  }
 }
 
 TEST(CXvidDecoder, GrowingPictureReallocatesTheRing) {
