@@ -229,10 +229,17 @@ bool CXvidDecoder::takeHeader(int width, int height) {
   m_height = height;
   m_infoKnown = true;
   m_stride = stride;
+  // Every picture fills the first `width` pixels of each row, and no slot is
+  // handed out before a picture is in it: only the padding past them, which
+  // goes up with the texture, needs clearing.
+  const size_t rowBytes = size_t(kBytesPerPixel) * stride;
+  const size_t pictureRowBytes = size_t(kBytesPerPixel) * size_t(width);
   for (uint8_t*& slot : m_ring) {
     slot = static_cast<uint8_t*>(std::malloc(bytes));
     if (!slot) return false;
-    std::memset(slot, 0, bytes);
+    if (pictureRowBytes == rowBytes) continue;
+    for (size_t row = 0; row < size_t(height); ++row)
+      std::memset(slot + row * rowBytes + pictureRowBytes, 0, rowBytes - pictureRowBytes);
   }
   return true;
 }
