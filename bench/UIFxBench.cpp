@@ -2,8 +2,10 @@
 // 1024x768 stream of 150 frames made here with xvidcore's encoder, decoded
 // unpaced on the player's thread while the main thread only waits for the
 // end), beside a raw xvidcore loop decoding the same bytes to RGBA on one
-// thread. Both sides report process CPU seconds as their time, so the ratio
-// is what a parked movie actor costs over the decoding itself.
+// thread (the reference, built alone as bench_UIFxBench_ref on the system
+// allocator). Both sides report process CPU seconds as their time, so the
+// ratio is what a parked movie actor costs over the decoding itself. The
+// engine side checks its last frame against the raw loop's last picture.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -12,6 +14,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "XvidBenchStream.h"
+
+#ifndef KIV_BENCH_REFERENCE
+#include <cstring>
 
 #include "CXvidDecoder.h"
 #include "DataWiring.h"
@@ -25,7 +32,7 @@
 #include "UIManager.h"
 #include "UIWiring.h"
 #include "XmlResource.h"
-#include "XvidBenchStream.h"
+#endif
 
 namespace {
 
@@ -40,6 +47,20 @@ double cpuSeconds() {
 XvidBenchStream& stream() {
   static XvidBenchStream s("uifxbench");
   return s;
+}
+
+#ifndef KIV_BENCH_REFERENCE
+// The main thread only looks now and then whether the movie has ended: in the
+// game it would be drawing other layers meanwhile, not waking for the movie.
+constexpr auto kEndPoll = std::chrono::milliseconds(20);
+
+// Whether the player's newest frame is the raw loop's last picture.
+bool sameLastPicture(GxMoviePlayer* player, const std::vector<uint8_t>& picture) {
+  GxMovieFrame frame;
+  ScopedLock lock(player->frameMutex());
+  if (!player->getFrame(frame) || frame.width != 1024.0f || frame.height != 768.0f || frame.stride != 1024)
+    return false;
+  return frame.size == picture.size() && std::memcmp(frame.pixels, picture.data(), picture.size()) == 0;
 }
 
 GxMoviePlayer* unpacedDecoder(const char* name) {
@@ -80,6 +101,8 @@ void BM_ParkedSampleSceneMovie(benchmark::State& state) {
   auto* movie = scene ? dynamic_cast<UIActorMovie*>(scene->getActor(KivWString("SCENEMovie"))) : nullptr;
   if (!movie) return state.SkipWithError("the sample has no scene movie");
   movie->getMovieActor()->setFile(KivWString(stream.path.c_str()));
+  std::vector<uint8_t> lastPicture(1024 * 768 * 4);
+  if (stream.decodeRaw(lastPicture, false) != kFrames) return state.SkipWithError("the raw loop failed");
   uint64_t frames = 0;
   for (auto _ : state) {
     const double start = cpuSeconds();
@@ -87,17 +110,23 @@ void BM_ParkedSampleSceneMovie(benchmark::State& state) {
     scene->onParking(nullptr);
     auto* decoder = static_cast<CXvidDecoder*>(movie->getMovieActor()->getPlayer());
     if (!decoder) return state.SkipWithError("the movie did not start");
-    while (!decoder->isFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!decoder->isFinished()) std::this_thread::sleep_for(kEndPoll);
     const uint32_t made = decoder->readyTotal();
+    const double end = cpuSeconds();
+    const bool same = sameLastPicture(decoder, lastPicture);
     movie->reset();
-    state.SetIterationTime(cpuSeconds() - start);
+    state.SetIterationTime(end - start);
     if (made != kFrames) return state.SkipWithError("the stream did not decode completely");
+    if (!same) return state.SkipWithError("the last frame differs from the raw loop's");
     frames += made;
   }
   GxActor2DMovie::setPlayerFactory(nullptr);
   state.counters["frames"] = double(frames) / double(state.iterations());
 }
 BENCHMARK(BM_ParkedSampleSceneMovie)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+#endif
+
+#ifdef KIV_BENCH_REFERENCE
 
 void BM_RawDecodeSameStream(benchmark::State& state) {
   XvidBenchStream& stream = ::stream();
@@ -112,5 +141,6 @@ void BM_RawDecodeSameStream(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RawDecodeSameStream)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+#endif
 
 }  // namespace
