@@ -63,8 +63,12 @@ GameManager::~GameManager() {
   s_instance.forget(this);
 }
 
+const char* const GameManager::kDemoStateClasses[1] = {"SampleScreen"};
+
 bool GameManager::isStateClass(uint32_t classId) {
   for (const char* name : kStateClasses)
+    if (classNameHash(name) == classId) return true;
+  for (const char* name : kDemoStateClasses)
     if (classNameHash(name) == classId) return true;
   return false;
 }
@@ -75,6 +79,7 @@ void GameManager::unregisterGameStates() {
   FactoryManager* factories = FactoryManager::existingInstance();
   if (!factories) return;
   for (const char* name : kUnregisterOrder) factories->removeClassFactory(classNameHash(name));
+  for (const char* name : kDemoStateClasses) factories->removeClassFactory(classNameHash(name));
 }
 
 State* GameManager::pushState(uint32_t classId, KivWString mode, const KivWString& parameter) {

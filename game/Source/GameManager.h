@@ -34,12 +34,15 @@ class GameManager : public Manager {
 
   // The sixteen game-state class names, in registration order.
   static const char* const kStateClasses[16];
+  // The demo's own screens ("SampleScreen"), pushed like the sixteen.
+  static const char* const kDemoStateClasses[1];
+  // One of the sixteen or of the demo's.
   static bool isStateClass(uint32_t classId);
   void registerGameStates();
   void unregisterGameStates();
 
   // Creates the state of classId (0: nothing, null) and queues it with its
-  // mode. Any identifier but the sixteen creates nothing and logs "State
+  // mode. Any identifier but the sixteen and the demo's creates nothing and logs "State
   // not available to push". The state gets its class id and parameter.
   State* pushState(uint32_t classId, KivWString mode, const KivWString& parameter);
   // A "ShowScreen" pushed with mode that shows xmlName.

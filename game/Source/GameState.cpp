@@ -88,7 +88,7 @@ void GameState::loadResources() { ResourceManager::getInstance(); }
 void GameState::loadStateXml(const KivWString& path) {
   m_pStateXml = dynamic_cast<XmlResource*>(ResourceManager::getInstance()->getResource(path));
   if (m_pStateXml) {
-    if (TiXmlElement* element = m_pStateXml->findElement(KivWString("UIManager"), KivWString())) {
+    if (TiXmlElement* element = m_pStateXml->findElement(KivWString("UIManager"), m_stateElement)) {
       KIV_ASSERT(m_pUIManager, "m_pUIManager is NULL");
       if (m_pUIManager) UILoader::loadUIManager(m_pStateXml, element, m_pUIManager);
     }
@@ -114,7 +114,7 @@ void GameState::loadXmlPackages(const KivWString& id) { GameManager::getInstance
 void GameState::loadUIManager() {
   KIV_ASSERT(m_pUIManager, "m_pUIManager is NULL");
   if (!m_pUIManager || !m_pStateXml) return;
-  if (TiXmlElement* element = m_pStateXml->findElement(KivWString("UIManager"), KivWString()))
+  if (TiXmlElement* element = m_pStateXml->findElement(KivWString("UIManager"), m_stateElement))
     UILoader::reloadUIManager(m_pStateXml, element, m_pUIManager);
 }
 

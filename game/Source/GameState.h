@@ -55,8 +55,9 @@ class GameState : public GameStateBase, public UIListener {
   void update(float seconds) override;
   void loadResources() override;
 
-  // The resource at path (a missing one leaves no XML); its first
-  // "UIManager" element loads into the UI manager; the three setting styles
+  // The resource at path (a missing one leaves no XML); its "UIManager"
+  // element of the state element id (empty: the first) loads into the UI
+  // manager; the three setting styles
   // are looked up; the refresh flag is set; the state registers under the
   // UI manager's id.
   virtual void loadStateXml(const KivWString& path);
@@ -64,6 +65,9 @@ class GameState : public GameStateBase, public UIListener {
   virtual void loadXmlPackages(const KivWString& id);
   // The "UIManager" element of the state XML loaded again into the manager.
   virtual void loadUIManager();
+  // The id of the "UIManager" element that loadStateXml and loadUIManager
+  // read (empty, the default: the file's first).
+  void setStateElement(const KivWString& id) { m_stateElement = id; }
   // The keep-drawn flag of the game, cursor, loading and HUD layers.
   virtual void setPaused(bool shown);
   virtual void onFrame(float) {}
@@ -307,6 +311,7 @@ class GameState : public GameStateBase, public UIListener {
   bool m_registered = false;
   KivWString m_registeredName;
   XmlResource* m_pStateXml = nullptr;
+  KivWString m_stateElement;
   UIStyle* m_pGlobalProperties = nullptr;
   UIStyle* m_pMusicProperties = nullptr;
   UIStyle* m_pStringTable = nullptr;

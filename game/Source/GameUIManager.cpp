@@ -5,6 +5,7 @@
 #include "StateManager.h"
 #include "TooltipState.h"
 #include "UIActor.h"
+#include "UICommand.h"
 #include "UILayer.h"
 #include "UINames.h"
 
@@ -91,6 +92,13 @@ void GameUIManager::flushUICommandEvents() {
   if (g_holdBack > -1) --g_holdBack;
   if (g_holdBack >= 0) return;
   UIManager::flushUICommandEvents();
+}
+
+void GameUIManager::setActiveLayer(const KivWString& id) {
+  UICommand command;
+  command.setCommand(KivWString("setLayer"));
+  command.setParam(KivWStringToChar(id).c_str());
+  tellListenersCommand(command);
 }
 
 void GameUIManager::deliverEvent(KivUIEvent::UIEvent& event) {

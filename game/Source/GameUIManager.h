@@ -37,7 +37,9 @@ class GameUIManager : public UIManager {
   void removeActiveLayerFromGraphics() override {}
   void parkActiveLayer() override {}
   void unparkActiveLayer() override {}
-  void setActiveLayer(const KivWString&) override {}
+  // No active layer either: the listeners hear a "setLayer" command of that
+  // id (the states that show pages act on it; the others ignore the word).
+  void setActiveLayer(const KivWString& id) override;
   // Held back as above; otherwise the engine's flush (entries queued
   // meanwhile run in the same pass, up to its growth cap).
   void flushUICommandEvents() override;

@@ -5,6 +5,7 @@
 #include "MainMenu.h"
 #include "Memory.h"
 #include "ResourceManager.h"
+#include "SampleScreen.h"
 #include "XmlResource.h"
 
 namespace {
@@ -100,4 +101,5 @@ void registerPlaceholderStates() {
   registerClassFactory<MemoryGame>("MemoryGame");
   registerClassFactory<ThoughtLiberationGame>("ThoughtLiberationGame");
   registerClassFactory<WordSearchGame>("WordSearchGame");
+  registerClassFactory<SampleScreen>("SampleScreen");
 }

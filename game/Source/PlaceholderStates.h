@@ -48,5 +48,6 @@ class PlaceholderMiniGame : public MiniGame {
   const char* m_className;
 };
 
-// The factories of the sixteen classes, in the game manager's order.
+// The factories of the sixteen classes, in the game manager's order, then
+// the demo's "SampleScreen".
 void registerPlaceholderStates();

@@ -347,6 +347,8 @@ class Lint {
   static bool isStateClass(const std::string& name) {
     for (const char* c : GameManager::kStateClasses)
       if (name == c) return true;
+    for (const char* c : GameManager::kDemoStateClasses)
+      if (name == c) return true;
     return false;
   }
   void storyBoards(TiXmlElement* chapters);

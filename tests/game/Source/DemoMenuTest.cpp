@@ -3,27 +3,15 @@
 // bounds and the "Close" button.
 #include <gtest/gtest.h>
 
-#include "GameTestFixture.h"
+#include "DemoDataFixture.h"
 #include "TooltipState.h"
 #include "UIActorText.h"
 #include "UILayer.h"
 
 namespace {
 
-class DemoMenuTest : public GameTest {
+class DemoMenuTest : public DemoDataTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    GameUIManager::setHoldBack(-1);
-    ResourceManager::getInstance()->setDataPath(KivWString(std::string(KIV_SOURCE_ROOT) + "/demo/"));
-    ResourceManager::getInstance()->loadPackage(KivWString("States"));
-  }
-  void drawnFrames(int n) {
-    for (int i = 0; i < n; ++i) {
-      frame();
-      GraphicsManager::getInstance()->renderFrame(16);
-    }
-  }
   static UILayer* layer(GameState* s, const char* id) { return s->getUIManager()->getLayer(KivWString(id)); }
 };
 
