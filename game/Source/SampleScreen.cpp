@@ -11,15 +11,22 @@
 #include "UICommand.h"
 #include "UILayer.h"
 
-SampleScreen::SampleScreen() { setStateElement(KivWString("SampleScreen")); }
+SampleScreen::SampleScreen() {
+  setStateElement(KivWString("SampleScreen"));
+  // Shown beneath the pages by setupUI.
+  setGameLayerName(KivWString("backdrop"));
+}
 
 void SampleScreen::loadResources() { ResourceManager::getInstance()->loadPackage(KivWString("UI")); }
 
 void SampleScreen::initState() {
   m_pPage = nullptr;
   loadStateXml(KivWString("UI/Sample.xml"));
+  GameUIManager* manager = getUIManager();
+  // The file loads its layers as they are shown.
+  if (manager) manager->loadLayer(manager->findLayerPtr(getGameLayerName()));
   setupUI();
-  if (GameUIManager* manager = getUIManager()) showPage(manager->getInitLayerId());
+  if (manager) showPage(manager->getInitLayerId());
 }
 
 void SampleScreen::showPage(const KivWString& id) {

@@ -1,6 +1,7 @@
 // SampleScreen: the demo's UI sample as a game state (class
 // "SampleScreen"): the "UIManager" "SampleScreen" of "UI/Sample.xml" (its
-// main, options, scene and keyboard pages). The game's UI manager has no
+// main, options, scene and keyboard pages over its "backdrop" layer, the
+// state's game layer). The game's UI manager has no
 // active layer, so the screen shows one page at a time itself: its initial
 // layer first, then the page named by each "setLayer" command (the one
 // shown before is unlisted and stops hearing input; pages stay loaded). A

@@ -548,7 +548,7 @@ TEST_F(UILoaderTest, SampleScreenLoadsSwitchesLayersOnKeysAndHearsTaps) {
   EXPECT_EQ(narrow(m.getId()), "SampleCommon");
   EXPECT_FALSE(m.getLoadAll());
   EXPECT_EQ(narrow(m.getInitLayerId()), "main");
-  EXPECT_EQ(m.getLayers().count(), 4u);
+  EXPECT_EQ(m.getLayers().count(), 5u);
   EXPECT_NE(m.findAnimation(KivWString("fadeIn")), nullptr);
   EXPECT_NE(m.findAnimation(KivWString("fadeOut")), nullptr);
   m.setActiveLayer(m.getInitLayerId());

@@ -58,6 +58,11 @@ TEST_F(SampleScreenTest, DragsOnTheScenePanThePrimaryPlaneAndEscapeCloses) {
   SampleScreen* sample = openFromMenu();
   ASSERT_NE(sample, nullptr);
   EXPECT_EQ(narrow(sample->getPageId()), "main");
+  // The backdrop is drawn beneath the page.
+  UILayer* backdrop = sample->getUIManager()->getLayer(KivWString("backdrop"));
+  ASSERT_NE(backdrop, nullptr);
+  EXPECT_TRUE(GraphicsManager::getInstance()->isListed(backdrop));
+  EXPECT_TRUE(GraphicsManager::getInstance()->isListed(sample->getUIManager()->getLayer(KivWString("main"))));
   UIInputDriver input(sample->getUIManager());
   // The game's UI manager ignores its first updates' input.
   drawnFrames(12);
