@@ -95,6 +95,19 @@ TEST_F(GameUIManagerTest, ObjectLookupFindsLayersThenActorsOfAnyLoadedLayer) {
   EXPECT_EQ(manager->getUIObject(KivWString("none")), nullptr);
 }
 
+// Without an active layer a "setLayer" word goes to the listeners; a state
+// that shows no pages ignores it, and every loaded layer stays as it was.
+TEST_F(GameUIManagerTest, SetLayerIsHandedToTheListenersAndChangesNoLayer) {
+  manager->update(16);  // the recorder joins the listeners
+  manager->setActiveLayer(KivWString("Second"));
+  EXPECT_EQ(heard("C:setLayer"), (std::vector<std::string>{"C:setLayer>(Second)"}));
+  EXPECT_EQ(manager->getActiveLayerPtr(), nullptr);
+  for (const char* id : {"GameLayer", "Second", "Third"})
+    EXPECT_NE(manager->getLayer(KivWString(id)), nullptr) << id;
+  EXPECT_TRUE(manager->getLayer(KivWString("GameLayer"))->isActive());
+  EXPECT_FALSE(manager->getLayer(KivWString("Second"))->isActive());
+}
+
 class EndsAfter : public BufferedEffect {
  public:
   explicit EndsAfter(int frames) : BufferedEffect(1024, 768, nullptr, nullptr), m_frames(frames) {}
