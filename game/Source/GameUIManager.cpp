@@ -95,6 +95,7 @@ void GameUIManager::flushUICommandEvents() {
 }
 
 void GameUIManager::setActiveLayer(const KivWString& id) {
+  if (!m_hearsPageWords) return;
   UICommand command;
   command.setCommand(KivWString("setLayer"));
   command.setParam(KivWStringToChar(id).c_str());

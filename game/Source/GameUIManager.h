@@ -37,9 +37,11 @@ class GameUIManager : public UIManager {
   void removeActiveLayerFromGraphics() override {}
   void parkActiveLayer() override {}
   void unparkActiveLayer() override {}
-  // No active layer either: the listeners hear a "setLayer" command of that
-  // id (the states that show pages act on it; the others ignore the word).
+  // No active layer either: nothing, unless a state that shows pages itself
+  // asked to hear the word (setHearsPageWords): then the listeners hear a
+  // "setLayer" command of that id.
   void setActiveLayer(const KivWString& id) override;
+  void setHearsPageWords(bool hears) { m_hearsPageWords = hears; }
   // Held back as above; otherwise the engine's flush (entries queued
   // meanwhile run in the same pass, up to its growth cap).
   void flushUICommandEvents() override;
@@ -48,4 +50,7 @@ class GameUIManager : public UIManager {
   // A target naming a layer: that layer when loaded and active; else every
   // actor of that id in every loaded layer. Then every listener.
   void deliverEvent(KivUIEvent::UIEvent& event) override;
+
+ private:
+  bool m_hearsPageWords = false;
 };

@@ -23,6 +23,8 @@ void SampleScreen::initState() {
   m_pPage = nullptr;
   loadStateXml(KivWString("UI/Sample.xml"));
   GameUIManager* manager = getUIManager();
+  // The file's "setLayer" words turn the pages (showPage).
+  if (manager) manager->setHearsPageWords(true);
   // The file loads its layers as they are shown.
   if (manager) manager->loadLayer(manager->findLayerPtr(getGameLayerName()));
   setupUI();

@@ -95,10 +95,14 @@ TEST_F(GameUIManagerTest, ObjectLookupFindsLayersThenActorsOfAnyLoadedLayer) {
   EXPECT_EQ(manager->getUIObject(KivWString("none")), nullptr);
 }
 
-// Without an active layer a "setLayer" word goes to the listeners; a state
-// that shows no pages ignores it, and every loaded layer stays as it was.
-TEST_F(GameUIManagerTest, SetLayerIsHandedToTheListenersAndChangesNoLayer) {
+// Without an active layer a "setLayer" word does nothing, unless a state
+// that shows pages asked to hear it: then the listeners get it; either way
+// every loaded layer stays as it was.
+TEST_F(GameUIManagerTest, SetLayerDoesNothingUnlessPageWordsAreHeard) {
   manager->update(16);  // the recorder joins the listeners
+  manager->setActiveLayer(KivWString("Second"));
+  EXPECT_TRUE(heard("C:setLayer").empty());
+  manager->setHearsPageWords(true);
   manager->setActiveLayer(KivWString("Second"));
   EXPECT_EQ(heard("C:setLayer"), (std::vector<std::string>{"C:setLayer>(Second)"}));
   EXPECT_EQ(manager->getActiveLayerPtr(), nullptr);
