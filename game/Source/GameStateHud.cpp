@@ -138,7 +138,9 @@ void GameState::updateTimeRemaining() {
     format = KivWString("%d:%02d");
   }
   const std::string literal = std::string("$") + KivWStringToChar(format).c_str();
-  text->setText(KivWString(getString(literal.c_str(), {s / 60, s % 60})));
+  // Time run out shows as 0:00, not as negative seconds ("0:-5").
+  const int shown = s > 0 ? s : 0;
+  text->setText(KivWString(getString(literal.c_str(), {shown / 60, shown % 60})));
   switch (HudRules::timeRemainingFly(s, m_hudText.showInterval, m_hudText.redStart, m_hudText.redInterval,
                                      m_hudText.lastFlownSecond)) {
     case HudRules::Fly::Normal:

@@ -212,6 +212,18 @@ TEST_F(GameStateHudTest, TimeRemainingShowsMinutesAndSecondsInAHardGameOnly) {
   EXPECT_EQ(takeAnimation(text), "");
 }
 
+TEST_F(GameStateHudTest, TimeRunOutShowsAsZeroNotAsNegativeSeconds) {
+  GameState* s = push("Credits");
+  auto* text = dynamic_cast<UIActorText*>(actor(s, "HudLayer", "timeRemaining"));
+  ASSERT_NE(text, nullptr);
+  setHard(true);
+  for (float left : {-5.2f, -61.0f, -0.4f}) {
+    s->setTimeLeft(left);
+    s->updateTimeRemaining();
+    EXPECT_EQ(narrow(text->getShownText()), "0:00") << left;
+  }
+}
+
 TEST_F(GameStateHudTest, WithoutTheFormatTheTimeLeftShowsAsMinutesAndSeconds) {
   ResourceManager::getInstance()->unloadPackage(KivWString("Test"));
   GameState* s = push("Credits");
