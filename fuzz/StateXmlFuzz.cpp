@@ -31,14 +31,12 @@
 #include "UIWiring.h"
 #include "XmlResource.h"
 #include "support/FuzzWriters.h"
+#include "support/UIFuzzSetup.h"
 #include "support/ScratchFolder.h"
 #include "support/UITextFuzzSetup.h"
 #include "support/XmlFuzzSetup.h"
 
 namespace {
-
-FileRoot* g_root = nullptr;
-const FileRoot& root() { return *g_root; }
 
 void skip(MiniGame& game) {
   UICommand command;
@@ -60,15 +58,7 @@ void runMiniGame(const uint8_t* data, size_t size) {
 }
 
 void setUp() {
-  setUpXmlResourcesOnce();
-  // After the data wiring, which installs the resource manager's roots:
-  // the settings are saved in the scratch folder.
-  g_root = new FileRoot(KivWString(scratchFolder().c_str()));
-  setFileRoots({root, root, root});
-  wireUI();
-  registerUIClasses();
-  UINames::get();
-  warmUpUITextSingletons();
+  setUpScreenFuzzing();
   // The difficulty every frame reads puts "curprofile" in once.
   ProfileStore::getInstance()->getCurrentProfileIndex();
   GameManager::getInstance();

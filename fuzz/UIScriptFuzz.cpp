@@ -45,6 +45,7 @@
 #include "UIWiring.h"
 #include "XmlResource.h"
 #include "support/FuzzWriters.h"
+#include "support/UIFuzzSetup.h"
 #include "support/ScratchFolder.h"
 #include "support/UITextFuzzSetup.h"
 #include "support/XmlFuzzSetup.h"
@@ -167,9 +168,6 @@ const char* const kWords[] = {
 unsigned g_kept = 0;
 void countAssertion(const char*, const char*, int) { ++g_kept; }
 
-FileRoot* g_root = nullptr;
-const FileRoot& root() { return *g_root; }
-
 // The screen under test: a placeholder minigame on the file of "Journal",
 // under that class id.
 class ScriptedState : public PlaceholderMiniGame {
@@ -190,13 +188,7 @@ class Floor : public State {
 };
 
 void setUp() {
-  setUpXmlResourcesOnce();
-  g_root = new FileRoot(KivWString(scratchFolder().c_str()));
-  setFileRoots({root, root, root});
-  wireUI();
-  registerUIClasses();
-  UINames::get();
-  warmUpUITextSingletons();
+  setUpScreenFuzzing();
   setAssertReporter(&countAssertion);
   ResourceManager::getInstance()->loadPackage(KivWString("Warm"));
   AudioManager::getInstance()->playSound(KivWString("Sound/none.wav"), 0, 0);
